@@ -1,0 +1,28 @@
+// Classed output with its log mirror, the game-history file and the small
+// text formatters (times, sizes, the board diagram).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "board/position.h"
+
+extern int display_options;   // output classes shown (default 3327)
+extern FILE* log_file;        // log.NNN, or null
+extern FILE* history_file;    // game.NNN, or null
+
+// Prints when mask shares a bit with display_options, always flushes stdout,
+// and writes every message to the log whatever its mask.
+void PrintMasked(int mask, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Each formatter returns its own buffer, overwritten by its next call.
+const char* FormatTime(unsigned centiseconds);
+const char* FormatTimeShort(unsigned centiseconds);
+const char* FormatTimeHMS(unsigned centiseconds);
+const char* FormatByteSize(uint64_t bytes);
+
+void PrintBoard(FILE* stream, const Position& position);
+
+// Records a half-move without a move in the game-history file and gives the
+// move to the other side.
+void RecordPass();
