@@ -1,0 +1,12 @@
+// Setting the game position from the words of a FEN record.
+#pragma once
+
+#include "search/search_block.h"
+
+// Sets block's game position (ply 0 status, `side_to_move`) from args[0]
+// placement, args[1] side to move, args[2] castling and args[3] en-passant
+// square (the last two only when count reaches them); the half-move clock and
+// move number are ignored. Every fault is reported and the initial position
+// taken instead. from_stored is 1 when the words come from `initial_fen`, so
+// that a faulty stored text falls back to the standard array, never to itself.
+void SetBoardFromFEN(SearchBlock* block, int count, char args[][128], int from_stored);

@@ -1,0 +1,109 @@
+#include "frontend/output.h"
+
+#include <cstdarg>
+#include <cstring>
+
+#include "frontend/game_state.h"
+
+int display_options = 3327;
+FILE* log_file = nullptr;
+FILE* history_file = nullptr;
+
+void PrintMasked(int mask, const char* format, ...) {
+  va_list args;
+  if (mask & display_options) {
+    va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+  }
+  fflush(stdout);
+  if (log_file) {
+    va_start(args, format);
+    vfprintf(log_file, format, args);
+    va_end(args);
+    fflush(log_file);
+  }
+}
+
+// Search threads format times too, so each thread has its own buffers.
+const char* FormatTime(unsigned t) {
+  thread_local char text[16];
+  if (t < 6000)
+    snprintf(text, sizeof text, "%6.2f", static_cast<float>(t) / 100.0f);
+  else
+    snprintf(text, sizeof text, "%3u:%02u", t / 6000, (t / 100) % 60);
+  return text;
+}
+
+const char* FormatTimeShort(unsigned t) {
+  thread_local char text[16];
+  if (t < 6000)
+    snprintf(text, sizeof text, "%.2f", static_cast<float>(t) / 100.0f);
+  else
+    snprintf(text, sizeof text, "%u:%02u", t / 6000, (t / 100) % 60);
+  return text;
+}
+
+const char* FormatTimeHMS(unsigned t) {
+  thread_local char text[24];
+  snprintf(text, sizeof text, "%3u:%02u:%02u", t / 360000, (t / 6000) % 60, (t / 100) % 60);
+  return text;
+}
+
+const char* FormatByteSize(uint64_t n) {
+  thread_local char text[24];
+  constexpr uint64_t kKilo = 1024, kMega = 1048576;
+  if (n < kKilo)
+    snprintf(text, sizeof text, "%d", static_cast<int>(n));
+  else if (n < kMega || n % kMega != 0)
+    snprintf(text, sizeof text, "%dK", static_cast<int>(n / kKilo));
+  else
+    snprintf(text, sizeof text, "%dM", static_cast<int>(n / kMega));
+  return text;
+}
+
+void PrintBoard(FILE* stream, const Position& position) {
+  static const char* const kWhiteCells[7] = {"", "-P-", "-N-", "-B-", "-R-", "-Q-", "-K-"};
+  static const char* const kBlackCells[7] = {"", "<P>", "<N>", "<B>", "<R>", "<Q>", "<K>"};
+  static const char kRule[] = "       +---+---+---+---+---+---+---+---+\n";
+  fprintf(stream, "\n%s", kRule);
+  for (int rank = 7; rank >= 0; rank--) {
+    fprintf(stream, "   %2d  ", rank + 1);
+    for (int file = 0; file < 8; file++) {
+      const int code = position.board[rank * 8 + file];
+      const char* cell;
+      if (code > 0)
+        cell = kWhiteCells[code];
+      else if (code < 0)
+        cell = kBlackCells[-code];
+      else
+        cell = ((rank + file) % 2 == 0) ? " . " : "   ";  // a1 is dark
+      fprintf(stream, "|%s", cell);
+    }
+    fprintf(stream, "|\n%s", kRule);
+  }
+  fprintf(stream, "         a   b   c   d   e   f   g   h\n\n");
+}
+
+void RecordPass() {
+  const int half_move = 2 * (move_number - 1) + (side_to_move ? 0 : 1);
+  bool cancelled = false;
+  if (history_file && half_move > 0) {
+    char word[32] = "";
+    fseek(history_file, (half_move - 1) * 10, SEEK_SET);
+    if (fscanf(history_file, "%31s", word) == 1 && strcmp(word, "pass") == 0) {
+      // Two passes in a row cancel: the earlier one is taken back.
+      cancelled = true;
+      if (side_to_move) move_number--;
+    }
+  }
+  if (!cancelled) {
+    if (history_file) {
+      fseek(history_file, half_move * 10, SEEK_SET);
+      fprintf(history_file, "%9s\n", "pass");
+      fflush(history_file);
+    }
+    if (!side_to_move) move_number++;
+  }
+  side_to_move = Flip(side_to_move);
+}
