@@ -89,5 +89,9 @@ void BuildSliderTables();
 void BuildAttackTables();
 void BuildPawnStructureMasks();
 
+// Fills the hash-key constants from a private, fresh generator, so the shared
+// NextRandom sequence is left untouched.
+void BuildHashKeys();
+
 // Builds every table above once; safe to call again (later calls do nothing).
 void InitBoardTables();
