@@ -72,7 +72,11 @@ void PrintBoard(FILE* stream, const Position& position) {
     for (int file = 0; file < 8; file++) {
       const int code = position.board[rank * 8 + file];
       const char* cell;
-      if (code > 0)
+      // The audit prints corrupted positions too, so a code off the table
+      // shows as a mark instead of reading past the cell texts.
+      if (code > 6 || code < -6)
+        cell = " ? ";
+      else if (code > 0)
         cell = kWhiteCells[code];
       else if (code < 0)
         cell = kBlackCells[-code];
