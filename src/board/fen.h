@@ -10,3 +10,7 @@
 // taken instead. from_stored is 1 when the words come from `initial_fen`, so
 // that a faulty stored text falls back to the standard array, never to itself.
 void SetBoardFromFEN(SearchBlock* block, int count, char args[][128], int from_stored);
+
+// The same, returning 1 when the words were taken and 0 when a fault sent the
+// position back to the start (for callers that must refuse a bad record).
+int TrySetBoardFromFEN(SearchBlock* block, int count, char args[][128], int from_stored);

@@ -86,7 +86,9 @@ inline u64 DropRookRight(int8_t& castle, int square, int colour) {
   pos.bitboards[wtm][piece] ^= from_to;
   pos.bitboards[wtm][0] ^= from_to;
   key ^= piece_square_keys[wtm][piece][from] ^ piece_square_keys[wtm][piece][to];
-  after.rule50++;
+  // Saturate: a wrapped counter would read as a capture or pawn move and
+  // hide a fifty-move draw.
+  if (after.rule50 < 255) after.rule50++;
   pos.board[from] = 0;
   pos.board[to] = static_cast<int8_t>(piece_codes[wtm][piece]);
 

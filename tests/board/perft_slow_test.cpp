@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "board/fen.h"
+#include "board/game.h"
+#include "frontend/commands.h"
+#include "frontend/game_state.h"
+#include "support/board_fixture.h"
+
+namespace {
+
+char words[kMaxArgs][kArgSize];
+
+// The leaf count of fen at depth, set up as the "perft" command does.
+u64 Perft(const char* fen, int depth) {
+  SearchBlock* block = FixtureBlock();
+  const int count = SplitArguments(fen, words, " ;");
+  EXPECT_EQ(TrySetBoardFromFEN(block, count, words, 0), 1) << fen;
+  block->status[1] = block->status[0];
+  block->move_list_end[0] = block->move_list;
+  perft_count = 0;
+  CountPerftNodes(block, 1, depth, side_to_move);
+  return perft_count;
+}
+
+TEST(PerftSlow, DeepCounts) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    int depth;
+    u64 nodes;
+  } cases[] = {
+      {"initial 6", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 6, 119060324},
+      {"kiwipete 5", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 5,
+       193690690},
+      {"rook endgame 6", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 6, 11030083},
+      {"rook endgame 7", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 7, 178633661},
+      {"promotions 5", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq -", 5, 15833292},
+      {"promotions mirrored 5", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ -", 5,
+       15833292},
+      {"discovered checks 5", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ -", 5, 89941194},
+      {"middlegame 5", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -", 5,
+       164075551},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Perft(c.fen, c.depth), c.nodes) << c.name;
+}
+
+}  // namespace
