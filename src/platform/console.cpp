@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
+int StreamDescriptor(FILE* stream) { return fileno(stream); }
+
 int DescriptorIsTerminal(int descriptor) { return isatty(descriptor) ? 1 : 0; }
 
 long ReadDescriptor(int descriptor, char* buffer, size_t size) {

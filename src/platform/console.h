@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+
+// The descriptor under a stdio stream, for the unbuffered reads and the poll.
+int StreamDescriptor(FILE* stream);
 
 // 1 when the descriptor is a terminal.
 int DescriptorIsTerminal(int descriptor);

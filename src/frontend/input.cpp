@@ -1,0 +1,330 @@
+#include "frontend/input.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/notation.h"
+#include "frontend/exit.h"
+#include "frontend/game_state.h"
+#include "frontend/interpreter.h"
+#include "frontend/output.h"
+#include "platform/console.h"
+#include "search/search_block.h"
+#include "search/time.h"
+
+FILE* input_stream = stdin;
+char pending_input[kPendingInputSize];
+int batch_mode = 0;
+int input_status = 0;
+int input_mode_known = 0;
+int stdin_handle = -1;
+int input_is_pipe = 0;
+
+namespace {
+
+constexpr int kMaxWordLength = kArgSize - 1;
+constexpr Move kMoveFields = 0x1fffff;  // from, to, piece, captured, promote
+
+int pending_length = 0;
+// A line was cut; its tail is dropped up to its line feed as it arrives.
+bool skipping_cut_tail = false;
+// The last read of standard input found its end.
+bool standard_input_ended = false;
+
+// The last line taken from the command input, and whether a command has run
+// since; the shell escape trusts only that line.
+char typed_line[kCommandLineSize];
+bool typed_line_unrun = false;
+
+void RemovePending(int count) {
+  memmove(pending_input, pending_input + count, pending_length - count);
+  pending_length -= count;
+  pending_input[pending_length] = 0;
+}
+
+void DropCutTail() {
+  if (!skipping_cut_tail) return;
+  const char* end = static_cast<const char*>(memchr(pending_input, '\n', pending_length));
+  if (!end) {
+    RemovePending(pending_length);
+    return;
+  }
+  RemovePending(static_cast<int>(end - pending_input) + 1);
+  skipping_cut_tail = false;
+}
+
+// The index of the first line feed, -1 when the pending text has none.
+int LineEnd() {
+  const char* end = static_cast<const char*>(memchr(pending_input, '\n', pending_length));
+  return end ? static_cast<int>(end - pending_input) : -1;
+}
+
+int LineLimit(int size) { return std::min(size - 1, kMaxLineLength); }
+
+// A word that a split would cut loses its tail without a trace unless the
+// reader says so; blanks and tabs separate words in every delimiter set.
+void WarnOfLongWords(const char* line) {
+  for (const char* p = line; *p;) {
+    const size_t run = strcspn(p, " \t");
+    if (run > static_cast<size_t>(kMaxWordLength)) {
+      PrintMasked(4095, "ERROR: input word too long, cut to %d characters\n", kMaxWordLength);
+      return;
+    }
+    p += run;
+    p += strspn(p, " \t");
+  }
+}
+
+// Moves the head line of pending_input into buffer: the text before the first
+// line feed (end), or with no line feed yet (end -1) all pending text, which
+// is then longer than the buffer allows.
+void TakeLine(char* buffer, int size, int end) {
+  const int limit = LineLimit(size);
+  int length = end >= 0 ? end : pending_length;
+  const int consumed = end >= 0 ? end + 1 : pending_length;
+  if (length > limit) {
+    PrintMasked(4095, "ERROR: input line too long, cut to %d characters\n", limit);
+    length = limit;
+    if (end < 0) skipping_cut_tail = true;
+  }
+  memcpy(buffer, pending_input, length);
+  buffer[length] = 0;
+  // A Windows line end leaves a trailing blank, which the splitter ignores.
+  if (char* cr = static_cast<char*>(memchr(buffer, '\r', length))) *cr = ' ';
+  RemovePending(consumed);
+  WarnOfLongWords(buffer);
+  snprintf(typed_line, sizeof typed_line, "%s", buffer);
+  typed_line_unrun = true;
+}
+
+// A last line without line end in a command file is not run; left pending it
+// would be glued to the front of the next line read from standard input (or
+// from the same file's next pass).
+void DropUnfinishedFileLine() {
+  if (pending_length == 0) return;
+  PrintMasked(4095, "ERROR: last line of a command file has no line end, not run: %.*s\n",
+              std::min(pending_length, 80), pending_input);
+  RemovePending(pending_length);
+}
+
+// ReadLineIfReady's work: 1 a line, 0 none now, -1 standard input has ended.
+int PollLine(char* buffer, int size) {
+  buffer[0] = 0;
+  DropCutTail();
+  int end = LineEnd();
+  if (end < 0 && pending_length < LineLimit(size)) {
+    if (!InputWaiting()) return 0;
+    if (!ReadInputChunk()) return standard_input_ended ? -1 : 0;
+    DropCutTail();
+    end = LineEnd();
+    if (end < 0 && pending_length < LineLimit(size)) return 0;
+  }
+  TakeLine(buffer, size, end);
+  return 1;
+}
+
+int EchoMoveNumber() { return side_to_move == black ? move_number - 1 : move_number; }
+
+void PrintStatusRequest(int ply) {
+  (void)ply;  // for the split-block listing once split points exist
+  search_clock = ClockCentiseconds();
+  const unsigned elapsed = static_cast<unsigned>(search_clock - search_start_time);
+  const unsigned long long nodes = search_blocks[0]->nodes;
+  if (xboard) {
+    int unsearched = 0;
+    for (int i = 0; i < root_move_count; i++)
+      if (!(root_moves[i].status & kRootPicked)) unsearched++;
+    printf("stat01: %u %llu %d %d %d\n", elapsed, nodes, iteration_depth, unsearched,
+           root_move_count);
+  } else {
+    printf("time:%s nodes:%llu\n", FormatTime(elapsed), nodes);
+  }
+  fflush(stdout);
+}
+
+// A line that is no command while the engine ponders: the predicted move
+// turns the search into the engine's own; another move, or a word that asks
+// the engine to move, stops it. 1 when the handling of this poll ends.
+int HandlePonderLine() {
+  SplitCommandLine(" \t;");
+  char word[kArgSize];
+  snprintf(word, sizeof word, "%s", cmd_args[0]);
+  char text[kArgSize];
+  snprintf(text, sizeof text, "%s", word);
+  const Move move = ParseMoveText(search_blocks[0], text, 0, Flip(root_wtm), 1, 1);
+  if (move && (move & kMoveFields) == (ponder_move & kMoveFields)) {
+    predicted_moves++;
+    input_status = 1;
+    pondering = 0;
+    thinking = 1;
+    command_read_time = move_start_time = ClockCentiseconds();
+    PrintMasked(128, "predicted move made.\n");
+    return 0;
+  }
+  if (move) {
+    input_status = 2;
+    abort_search.store(2, std::memory_order_relaxed);
+    return 1;
+  }
+  if (!strcmp(word, "go") || !strcmp(word, "move") || !strcmp(word, "SP")) {
+    // The game loop keeps what the ponder search found.
+    abort_search.store(2, std::memory_order_relaxed);
+    return 1;
+  }
+  PrintMasked(4095, "Illegal move: %s\n", word);
+  return 0;
+}
+
+// Runs one line through the interpreter inside the search; 1 when the
+// handling of this poll ends.
+int RunLineDuringSearch() {
+  const int saved_move_number = move_number;
+  if (side_to_move == black && !analyze_mode) move_number--;
+  const int result = ExecuteCommand(search_blocks[0]);
+  move_number = saved_move_number;
+  if (result == 2 || result == 3) {
+    if (!thinking || result == 3) {
+      // The search unwinds and its caller runs the same line once idle.
+      abort_search.store(2, std::memory_order_relaxed);
+      input_status = 2;
+      return 1;
+    }
+    PrintMasked(128, "command not legal now.\n");
+    return 0;
+  }
+  if (result == 1) return 0;
+  if (analyze_mode) {
+    abort_search.store(1, std::memory_order_relaxed);
+    input_status = 2;
+    return 1;
+  }
+  if (result == -1) return 0;
+  if (pondering) return HandlePonderLine();
+  SplitCommandLine(" \t;");
+  PrintMasked(4095, "unrecognized/illegal command: %s\n", cmd_args[0]);
+  return 0;
+}
+
+void HandleWaitingLines(int ply) {
+  for (;;) {
+    const int got = PollLine(command_line, kCommandLineSize);
+    if (got < 0) {
+      // Nobody will type again: a ponder or analysis search, which only
+      // input ends, must stop so that its caller reads the end of input.
+      if (!thinking) abort_search.store(1, std::memory_order_relaxed);
+      return;
+    }
+    if (got == 0) return;
+    const int words = SplitCommandLine(" \t;");
+    if (words == 0) {
+      PrintMasked(128, "ok.\n");
+      return;
+    }
+    if (!strcmp(cmd_args[0], ".")) {
+      PrintStatusRequest(ply);
+      if (xboard) return;
+      continue;
+    }
+    PrintMasked(128, root_wtm ? "Black(%d): %s\n" : "White(%d): %s\n", EchoMoveNumber(),
+                command_line);
+    if (!strcmp(cmd_args[0], "mn")) {
+      if (words == 2) {
+        move_number = atoi(cmd_args[1]);
+        PrintMasked(128, "move number set to %d\n", move_number);
+      }
+      continue;
+    }
+    if (!strcmp(cmd_args[0], "?")) {
+      // Move now applies to the engine's own search only.
+      if (thinking) abort_search.store(1, std::memory_order_relaxed);
+      continue;
+    }
+    if (RunLineDuringSearch()) return;
+  }
+}
+
+}  // namespace
+
+int ReadInputChunk() {
+  if (!input_stream) input_stream = stdin;
+  const int room = kPendingInputSize - 1 - pending_length;
+  // The readers take a line before the buffer fills, so there is room.
+  if (room <= 0) return 1;
+  const long got = ReadDescriptor(StreamDescriptor(input_stream), pending_input + pending_length,
+                                  static_cast<size_t>(std::min(room, kInputChunkSize)));
+  if (got < 0) {
+    PrintMasked(4095, "ERROR!  input I/O stream is unreadable, exiting.\n");
+    StopThreadsAndExit(1);
+  }
+  if (got == 0) {
+    if (input_stream != stdin) {
+      fclose(input_stream);
+      DropUnfinishedFileLine();
+      standard_input_ended = false;
+    } else {
+      standard_input_ended = true;
+    }
+    input_stream = stdin;
+    return 0;
+  }
+  standard_input_ended = false;
+  pending_length += static_cast<int>(got);
+  pending_input[pending_length] = 0;
+  return 1;
+}
+
+int ReadLine(char* buffer, int size) {
+  buffer[0] = 0;
+  for (;;) {
+    DropCutTail();
+    const int end = LineEnd();
+    if (end >= 0 || pending_length >= LineLimit(size)) {
+      TakeLine(buffer, size, end);
+      return 1;
+    }
+    if (!ReadInputChunk()) return -1;
+  }
+}
+
+int ReadLineIfReady(char* buffer, int size) { return PollLine(buffer, size) > 0 ? 1 : 0; }
+
+void FlushInputBuffer() {
+  pending_length = 0;
+  pending_input[0] = 0;
+  skipping_cut_tail = false;
+}
+
+int InputWaiting() {
+  const int descriptor = StreamDescriptor(stdin);
+  // Piped input outside interface mode is read only between searches.
+  if (!xboard && !DescriptorIsTerminal(descriptor)) return 0;
+  if (batch_mode) return 0;
+  if (LineEnd() >= 0) return 1;
+  // A terminal hands lines over whole, so a waiting byte is a finished line.
+  if (!xboard) return BytesWaiting(descriptor) > 0 ? 1 : 0;
+  if (!input_mode_known) {
+    input_mode_known = 1;
+    stdin_handle = descriptor;
+    input_is_pipe = DescriptorIsTerminal(descriptor) ? 0 : 1;
+  }
+  // A pipe whose writer has gone reports 1, so that the end of file is read.
+  const long waiting = BytesWaiting(stdin_handle);
+  return static_cast<int>(std::min<long>(waiting, 1 << 30));
+}
+
+void ProcessInputDuringSearch(int ply) {
+  if (puzzling) {
+    // The short search for a move to ponder leaves the line to the game loop.
+    abort_search.store(2, std::memory_order_relaxed);
+  } else {
+    HandleWaitingLines(ply);
+  }
+  if (log_file) fflush(log_file);
+}
+
+int TakeTypedLineMark(const char* line) {
+  const bool typed = typed_line_unrun && !strcmp(line, typed_line);
+  typed_line_unrun = false;
+  return typed ? 1 : 0;
+}
