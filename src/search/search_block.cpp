@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "search/aligned_memory.h"
+
 SearchBlock* search_blocks[kSearchBlockSlots];
 
 std::atomic<int> abort_search{0};
@@ -32,7 +34,10 @@ int root_best_depth = 0;
 
 SearchBlock* AllocateMainSearchBlock() {
   if (!search_blocks[0]) {
-    search_blocks[0] = new (std::align_val_t(2048)) SearchBlock{};
+    void* memory = nullptr;
+    AlignedMalloc(&memory, 2048, sizeof(SearchBlock));
+    if (!memory) return nullptr;
+    search_blocks[0] = new (memory) SearchBlock{};
     search_blocks[0]->move_list_end[0] = search_blocks[0]->move_list;
   }
   return search_blocks[0];

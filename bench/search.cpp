@@ -1,0 +1,134 @@
+// Search benchmark: a fixed set of positions, each searched on one thread to
+// a fixed depth from a fresh state (empty tables, no killers, no previous
+// line). Prints per position the best move, value, depth and nodes, then
+// the total, the speed and a signature of the node counts, which stays the
+// same from run to run as long as the search is unchanged.
+//
+//   brenok-search [trans/ref megabytes (default 64)] [depth offset (default 0)]
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/fen.h"
+#include "board/notation.h"
+#include "board/setup.h"
+#include "board/tables.h"
+#include "eval/king_safety.h"
+#include "frontend/commands.h"
+#include "frontend/game_state.h"
+#include "frontend/input.h"
+#include "frontend/output.h"
+#include "frontend/settings.h"
+#include "platform/clock.h"
+#include "search/hash.h"
+#include "search/iterate.h"
+#include "search/output.h"
+#include "search/search_block.h"
+
+namespace {
+
+struct BenchPosition {
+  const char* name;
+  const char* fen;
+  int depth;
+};
+
+const BenchPosition kPositions[] = {
+    {"opening: start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 15},
+    {"opening: Italian", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -", 14},
+    {"opening: QGD", "rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq -", 14},
+    {"middlegame: Sicilian", "r1b1kb1r/1pqp1ppp/p1n1pn2/8/3NP3/2N1B3/PPP1BPPP/R2QK2R w KQkq -", 13},
+    {"middlegame: castled", "r2q1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R2QK2R w KQ -", 13},
+    {"middlegame: many captures",
+     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 12},
+    {"tactic: mate in two", "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - -", 10},
+    {"tactic: rook lift", "5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN w - -", 13},
+    {"tactic: knight fork", "q3k3/8/8/1N6/8/8/5PPP/6K1 w - -", 15},
+    {"tactic: black mates in three", "1k1r4/pp1b1R2/3q2pp/4p3/2B5/4Q3/PPP2B2/2K5 b - -", 10},
+    {"endgame: rook", "8/8/4k3/8/2R5/4K3/4P3/5r2 w - -", 17},
+    {"endgame: pawns", "8/k7/3p4/p2P1p2/P2P1P2/8/8/K7 w - -", 21},
+    {"endgame: rook mates in three", "k7/8/8/3K4/8/8/8/7R w - -", 12},
+    {"endgame: minor pieces", "8/5k2/3b4/8/2N1P3/5K2/8/8 w - -", 17},
+};
+
+// FNV-1a over the words given, so that any change of a node count, a move
+// or a value changes the signature.
+uint64_t Mix(uint64_t signature, uint64_t word) {
+  for (int i = 0; i < 8; i++) {
+    signature ^= (word >> (8 * i)) & 0xff;
+    signature *= 0x100000001b3ULL;
+  }
+  return signature;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long megabytes = argc > 1 ? std::atol(argv[1]) : 64;
+  const int depth_offset = argc > 2 ? std::atoi(argv[2]) : 0;
+
+  InitBoardTables();
+  BuildKingSafetyTable();
+  SearchBlock* block = AllocateMainSearchBlock();
+  AllocateHashTables();
+  ResizeTransRef(static_cast<uint64_t>(megabytes) << 20);
+  if (!trans_ref_entries) {
+    std::fprintf(stderr, "no trans/ref table of %ld MB\n", megabytes);
+    return 1;
+  }
+
+  // Quiet: no lines, no status line, no server or thinking lines; a time
+  // target no position comes near, so only the depth ends a search.
+  display_options = 0;
+  fixed_move_time = 360000;
+  batch_mode = 1;  // no input is read during the searches
+
+  std::printf("trans/ref table: %" PRIu64 " entries (%ld MB)\n\n", trans_ref_entries, megabytes);
+  std::printf("%-32s %5s %-8s %9s %12s\n", "position", "depth", "move", "score", "nodes");
+
+  uint64_t total_nodes = 0;
+  uint64_t signature = 0xcbf29ce484222325ULL;
+  double total_seconds = 0;
+  uint64_t cpu_milliseconds = 0;
+  for (const BenchPosition& position : kPositions) {
+    static char args[kMaxArgs][kArgSize];
+    const int count = SplitArguments(position.fen, args, " ");
+    SetBoardFromFEN(block, count, args, 0);
+    ClearKillersAndRepetition();
+    ClearHashTables();
+    block->status[1] = block->status[0];
+    last_pv = PVRecord{};
+    last_search_value = 0;
+    search_depth_limit = position.depth + depth_offset;
+
+    const uint64_t cpu_start = ProcessCpuMilliseconds();
+    const auto start = std::chrono::steady_clock::now();
+    const int value = IterativeDeepening(side_to_move, 1, 0);
+    const auto stop = std::chrono::steady_clock::now();
+    cpu_milliseconds += ProcessCpuMilliseconds() - cpu_start;
+    total_seconds += std::chrono::duration<double>(stop - start).count();
+
+    const Move best = block->pv[0].pathl > 1 ? block->pv[0].path[1] : 0;
+    char san[32];
+    std::snprintf(san, sizeof san, "%s", MoveToSan(block, best, 1, side_to_move));
+    std::printf("%-32s %5d %-8s %9s %12" PRIu64 "\n", position.name, iteration_depth, san,
+                FormatScore(value, side_to_move), block->nodes);
+    total_nodes += block->nodes;
+    signature = Mix(Mix(Mix(signature, block->nodes), static_cast<uint64_t>(best)),
+                    static_cast<uint64_t>(value));
+  }
+
+  // Processor time as well: on a busy machine the wall clock also counts
+  // the time other programs took the core.
+  const double cpu_seconds = cpu_milliseconds / 1000.0;
+  std::printf("\ntotal nodes %" PRIu64 "\n", total_nodes);
+  std::printf("time        %.2f s, processor %.2f s\n", total_seconds, cpu_seconds);
+  std::printf("nodes/s     %.0f (processor %.0f)\n",
+              total_seconds > 0 ? total_nodes / total_seconds : 0.0,
+              cpu_seconds > 0 ? total_nodes / cpu_seconds : 0.0);
+  std::printf("signature   %016" PRIx64 "\n", signature);
+  return 0;
+}
