@@ -1,0 +1,28 @@
+// A 32-bit test-and-set spin lock for the short critical sections of the
+// search threads (output lines, root updates, split bookkeeping).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+struct SpinLock {
+  std::atomic<int32_t> word{0};
+
+  void Lock() {
+    while (word.exchange(1, std::memory_order_acquire) != 0) {
+      // Spin on a plain read so that waiting threads do not keep stealing the
+      // cache line from the holder; the pause eases the sibling hyperthread.
+      while (word.load(std::memory_order_relaxed) != 0) Pause();
+    }
+  }
+  void Unlock() { word.store(0, std::memory_order_release); }
+
+  static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
+};
