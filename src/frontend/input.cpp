@@ -6,6 +6,7 @@
 
 #include "board/notation.h"
 #include "frontend/exit.h"
+#include "frontend/game_loop.h"
 #include "frontend/game_state.h"
 #include "frontend/interpreter.h"
 #include "frontend/output.h"
@@ -98,14 +99,15 @@ void TakeLine(char* buffer, int size, int end) {
   typed_line_unrun = true;
 }
 
-// A last line without line end in a command file is not run; left pending it
-// would be glued to the front of the next line read from standard input (or
-// from the same file's next pass).
-void DropUnfinishedFileLine() {
-  if (pending_length == 0) return;
-  PrintMasked(4095, "ERROR: last line of a command file has no line end, not run: %.*s\n",
-              std::min(pending_length, 80), pending_input);
-  RemovePending(pending_length);
+// A command file whose last line has no line end: the line is finished here,
+// so it runs as the file's own last line instead of being glued to the front
+// of the next line read from standard input.
+bool FinishUnterminatedFileLine() {
+  if (pending_length == 0 || LineEnd() >= 0 || pending_length >= kPendingInputSize - 1)
+    return false;
+  pending_input[pending_length++] = '\n';
+  pending_input[pending_length] = 0;
+  return true;
 }
 
 // ReadLineIfReady's work: 1 a line, 0 none now, -1 standard input has ended.
@@ -190,7 +192,10 @@ int RunLineDuringSearch() {
       input_status = 2;
       return 1;
     }
+    // The engine's own search goes on; the game loop runs the line once the
+    // engine is idle, so that no line the interface sent is lost.
     PrintMasked(128, "command not legal now.\n");
+    DeferLine(command_line);
     return 0;
   }
   if (result == 1) return 0;
@@ -259,8 +264,10 @@ int ReadInputChunk() {
   }
   if (got == 0) {
     if (input_stream != stdin) {
+      // The file stays the input until its finished last line is taken;
+      // the next read sees the end again and switches back.
+      if (FinishUnterminatedFileLine()) return 1;
       fclose(input_stream);
-      DropUnfinishedFileLine();
       standard_input_ended = false;
     } else {
       standard_input_ended = true;

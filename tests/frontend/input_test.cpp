@@ -185,12 +185,13 @@ TEST(ReadLineTest, CommandFileEndsBackOnStandardInput) {
   ASSERT_NE(input_stream, nullptr);
   ASSERT_EQ(ReadLine(command_line), 1);
   EXPECT_STREQ(command_line, "sd 3");
-  testing::internal::CaptureStdout();
+  // The unfinished last line still runs as the file's own line...
+  ASSERT_EQ(ReadLine(command_line), 1);
+  EXPECT_STREQ(command_line, "hash 1m");
+  EXPECT_NE(input_stream, stdin);
+  // ...and then the file ends, leaving nothing to stick to typed input.
   EXPECT_EQ(ReadLine(command_line), -1);
-  const std::string output = testing::internal::GetCapturedStdout();
   EXPECT_EQ(input_stream, stdin);
-  // The unfinished line is reported and dropped, not glued to typed input.
-  EXPECT_NE(output.find("no line end, not run: hash 1m"), std::string::npos) << output;
   EXPECT_STREQ(pending_input, "");
   in.Write("new\n");
   ASSERT_EQ(ReadLine(command_line), 1);
