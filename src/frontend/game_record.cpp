@@ -1,0 +1,139 @@
+#include "frontend/game_record.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "frontend/commands.h"
+#include "frontend/game_state.h"
+#include "frontend/output.h"
+
+char pgn_event[kTagSize] = "";
+char pgn_site[kTagSize] = "";
+char pgn_round[kTagSize] = "";
+char pgn_date[kTagSize] = "";
+char pgn_white[kTagSize] = "unknown";
+char pgn_white_elo[kTagSize] = "";
+char pgn_black[kTagSize] = "Brenok 23.8";
+char pgn_black_elo[kTagSize] = "";
+char pgn_result[kResultSize] = "*";
+
+void SetTagText(char* tag, int size, const char* text) { snprintf(tag, size, "%s", text); }
+
+int CurrentSlot() { return 2 * move_number - side_to_move - 1; }
+
+int ReadGameSlot(int slot, char text[kSlotTextSize]) {
+  text[0] = 0;
+  if (!history_file || slot < 0) return 0;
+  char bytes[kSlotSize + 1] = {};
+  if (fseek(history_file, static_cast<long>(slot) * kSlotSize, SEEK_SET) != 0) return 0;
+  const size_t got = fread(bytes, 1, kSlotSize, history_file);
+  bytes[got] = 0;
+  // Slots are written whole, so a slot's word never runs into the next one.
+  return sscanf(bytes, "%9s", text) == 1 ? 1 : 0;
+}
+
+void WriteGameSlot(int slot, const char* text) {
+  if (!history_file || slot < 0) return;
+  fseek(history_file, static_cast<long>(slot) * kSlotSize, SEEK_SET);
+  fprintf(history_file, "%9.9s\n", text);
+  fflush(history_file);
+}
+
+namespace {
+
+constexpr int kGameTextLineLength = 60;
+constexpr char kBlackToMoveStart[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1";
+
+// Writes a tag line with its value escaped as PGN asks: a double quote or a
+// backslash inside the value gets a backslash before it.
+void WriteTag(FILE* out, const char* name, const char* value) {
+  fprintf(out, "[%s \"", name);
+  for (const char* p = value; *p; p++) {
+    if (*p == '"' || *p == '\\') fputc('\\', out);
+    fputc(*p, out);
+  }
+  fprintf(out, "\"]\n");
+}
+
+// The stored start as a whole FEN record, as other programs read one: its
+// fields joined by single blanks, and the move counters of a game's start.
+void FormatFenTag(const char* stored, char* text, int size) {
+  char words[4][kArgSize] = {"", "", "-", "-"};
+  const char* p = stored;
+  for (int i = 0; i < 4; i++) {
+    p += strspn(p, " ");
+    const size_t length = strcspn(p, " ");
+    if (!length) break;
+    snprintf(words[i], kArgSize, "%.*s",
+             static_cast<int>(length < kArgSize ? length : kArgSize - 1), p);
+    p += length;
+  }
+  snprintf(text, size, "%s %s %s %s 0 1", words[0], words[1], words[2], words[3]);
+}
+
+}  // namespace
+
+void WriteTagLines(FILE* out) {
+  const std::time_t now = std::time(nullptr);
+  const std::tm* today = std::localtime(&now);
+  char date[32] = "????.??.??";
+  if (today)
+    snprintf(date, sizeof date, "%4d.%02d.%02d", today->tm_year + 1900, today->tm_mon + 1,
+             today->tm_mday);
+  WriteTag(out, "Event", pgn_event);
+  WriteTag(out, "Site", pgn_site);
+  WriteTag(out, "Date", date);
+  WriteTag(out, "Round", pgn_round);
+  WriteTag(out, "White", pgn_white);
+  WriteTag(out, "WhiteElo", pgn_white_elo);
+  WriteTag(out, "Black", pgn_black);
+  WriteTag(out, "BlackElo", pgn_black_elo);
+  WriteTag(out, "Result", pgn_result);
+}
+
+void WriteGameMoves(FILE* out) {
+  char first_slot[kSlotTextSize];
+  const int played = CurrentSlot();
+  const bool starts_with_pass = (move_number >= 2 || side_to_move == black) &&
+                                ReadGameSlot(0, first_slot) && !strcmp(first_slot, "pass");
+  if (initial_fen[0]) {
+    // initial_fen keeps the two blanks of a "savepos" line without rights
+    // and no move counters; a reader of PGN wants the standard record.
+    char fen[4 * kArgSize + 8];
+    FormatFenTag(initial_fen, fen, sizeof fen);
+    WriteTag(out, "FEN", fen);
+    WriteTag(out, "SetUp", "1");
+  } else if (starts_with_pass) {
+    WriteTag(out, "FEN", kBlackToMoveStart);
+    WriteTag(out, "SetUp", "1");
+  }
+  fprintf(out, "\n");
+  // A move adds at most "999. " and nine characters and a blank, so a line
+  // cut at 60 never outgrows the buffer.
+  char line[128] = "";
+  int length = 0;
+  auto append = [&](const char* format, auto value) {
+    const int room = static_cast<int>(sizeof line) - length;
+    const int added = snprintf(line + length, room, format, value);
+    length += added < room ? added : room - 1;
+  };
+  int slot = 0;
+  if (starts_with_pass) {
+    append("%s", "1... ");
+    slot = 1;
+  }
+  for (; slot < played; slot++) {
+    char text[kSlotTextSize];
+    if (!ReadGameSlot(slot, text)) break;
+    if (slot % 2 == 0) append("%d. ", slot / 2 + 1);
+    append("%s ", text);
+    if (length >= kGameTextLineLength) {
+      fprintf(out, "%s\n", line);
+      line[0] = 0;
+      length = 0;
+    }
+  }
+  fprintf(out, "%s", line);
+  fprintf(out, "%s\n", pgn_result);
+}

@@ -1,0 +1,44 @@
+// The game record: the PGN tag texts of the current game and the game-history
+// file's move slots, one 10-byte slot per half-move.
+#pragma once
+
+#include <cstdio>
+
+constexpr int kTagSize = 128;
+constexpr int kResultSize = 8;
+constexpr int kSlotSize = 10;      // a move text right-aligned in 9 characters and a line feed
+constexpr int kSlotTextSize = 16;  // room for a slot's word and its end
+
+extern char pgn_event[kTagSize];
+extern char pgn_site[kTagSize];
+extern char pgn_round[kTagSize];
+extern char pgn_date[kTagSize];   // as read from a game file; "savegame" writes today's date
+extern char pgn_white[kTagSize];  // initially "unknown"
+extern char pgn_white_elo[kTagSize];
+extern char pgn_black[kTagSize];  // initially "Brenok 23.8"
+extern char pgn_black_elo[kTagSize];
+extern char pgn_result[kResultSize];  // "1-0", "0-1", "1/2-1/2" or "*" (initially "*")
+
+// Copies text into a tag buffer of size bytes, cut to fit.
+void SetTagText(char* tag, int size, const char* text);
+
+// The slot of the half-move about to be played: 2 x move_number - side_to_move
+// - 1, which is also the number of half-moves played so far.
+int CurrentSlot();
+
+// Reads the word in slot into text (at most 9 characters); 0 when no game
+// file is open or the slot holds no word.
+int ReadGameSlot(int slot, char text[kSlotTextSize]);
+
+// Writes text into slot as "%9s\n"; nothing when no game file is open.
+void WriteGameSlot(int slot, const char* text);
+
+// Writes the nine tag lines ("savegame" and "tags"): the tag texts, today's
+// date and the result, values escaped as PGN asks.
+void WriteTagLines(FILE* out);
+
+// Writes the rest of the game as PGN: the FEN and SetUp tags of a game that
+// does not start from the standard position with White to move, an empty
+// line, the moves of the game file in lines of 60 characters or more, and
+// the result.
+void WriteGameMoves(FILE* out);
