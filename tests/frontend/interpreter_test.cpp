@@ -160,13 +160,19 @@ TEST(CommandTableTest, BookBuildAndBareFenRows) {
 }
 
 TEST(CommandTableTest, RowsNotBuiltAreSkipped) {
-  // With no handler in "phash", "p" goes on to the next row it abbreviates.
-  const int ponder = FindCommandRow("ponder", nullptr, 0);
-  const CommandHandler saved = command_table[ponder].handler;
-  command_table[ponder].handler = [](SearchBlock*) { return 1; };
-  EXPECT_EQ(FindCommandRow("p", nullptr, 1), ponder);
-  command_table[ponder].handler = saved;
+  // A row without a handler is passed over as if absent: with none in
+  // "phash", "p" goes on to the next row it abbreviates.
+  const int phash = FindCommandRow("phash", nullptr, 0);
+  const int xboard_row = FindCommandRow("xboard", nullptr, 0);
+  const CommandHandler saved_phash = command_table[phash].handler;
+  const CommandHandler saved_xboard = command_table[xboard_row].handler;
+  command_table[phash].handler = nullptr;
+  command_table[xboard_row].handler = nullptr;
+  EXPECT_EQ(FindCommandRow("p", nullptr, 1), FindCommandRow("personality", nullptr, 0));
   EXPECT_EQ(FindCommandRow("xboard", nullptr, 1), -1);
+  command_table[phash].handler = saved_phash;
+  command_table[xboard_row].handler = saved_xboard;
+  EXPECT_EQ(FindCommandRow("p", nullptr, 1), phash);
 }
 
 TEST(InterpreterTest, CountSlashesAndMatchWord) {
@@ -278,8 +284,13 @@ TEST(InterpreterTest, BusyRowsAnswerAtOnce) {
       line = "new.bin create games.pgn 60";
     else if (row.match == WordMatch::kBareFen)
       line = "4k3/8/8/8/8/8/8/4K3 w";
-    else
-      line = std::string(row.words[0]) + " 1";
+    else {
+      std::string word = row.words[0];
+      // "white" has an exact row before its prefix row: reach the latter by
+      // an abbreviation.
+      if (FindCommandRow(word.c_str(), nullptr, 0) != i) word.pop_back();
+      line = word + " 1";
+    }
     const std::string name = RowName(i);
     const int expected = refused.count(name) ? 2 : stopping.count(name) ? 3 : 1;
     refused_rows += expected == 2;

@@ -1,0 +1,279 @@
+#include "frontend/cmd_tables.h"
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "frontend/commands.h"
+#include "frontend/game_state.h"
+#include "frontend/interpreter.h"
+#include "frontend/output.h"
+#include "frontend/startup.h"
+#include "search/hash.h"
+#include "search/threads.h"
+#include "tablebase/best_line.h"
+#include "tablebase/cache.h"
+#include "tablebase/probe.h"
+#include "tablebase/registration.h"
+
+int adaptive_nps = 0;
+uint64_t adaptive_hash_min = 0;
+uint64_t adaptive_hash_max = 0;
+uint64_t adaptive_pawn_hash_min = 0;
+uint64_t adaptive_pawn_hash_max = 0;
+
+unsigned char* egtb_cache = nullptr;
+uint64_t egtb_cache_size = kDefaultTablebaseCache;
+
+namespace {
+
+constexpr int64_t kMinHashBytes = 65536;
+constexpr int64_t kMinHashPathBytes = 65536;
+constexpr int64_t kMinPawnHashBytes = 16384;
+constexpr int64_t kMegabyte = 1048576;
+// Six men is the largest table the probe and its index calculators know.
+constexpr int kLargestTableMen = 6;
+
+int SearchRunning() { return thinking || pondering; }
+
+// a times b, held at the int64 limits instead of overflowing.
+int64_t SaturatingProduct(int64_t a, int64_t b) {
+  int64_t product;
+  if (!__builtin_mul_overflow(a, b, &product)) return product;
+  return (a < 0) != (b < 0) ? std::numeric_limits<int64_t>::min()
+                            : std::numeric_limits<int64_t>::max();
+}
+
+int64_t PowerOfTwoAtMost(int64_t n) {
+  return n > 0 ? static_cast<int64_t>(std::bit_floor(static_cast<uint64_t>(n))) : 0;
+}
+
+void WarnMemoryOptionOff() {
+  xboard_memory_option = 0;
+  PrintMasked(4095, "Warning--  xboard 'memory' option disabled\n");
+}
+
+void ReportTableSize(const char* table, uint64_t entries, uint64_t entry_bytes) {
+  PrintMasked(128, "%s memory = %s bytes", table, FormatByteSize(entries * entry_bytes));
+  PrintMasked(128, " (%s entries).\n", FormatByteSize(entries));
+}
+
+// The cache is told its size in 32 bits; storage beyond that stays unused
+// rather than wrapping the count to a small one.
+uint32_t CacheBytesForTablebases() {
+  return egtb_cache_size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(egtb_cache_size);
+}
+
+// After a failed allocation of the size asked for, the cache falls back to
+// the default size; its recorded size is always the storage held.
+void AllocateDefaultCache() {
+  egtb_cache = static_cast<unsigned char*>(std::malloc(kDefaultTablebaseCache));
+  egtb_cache_size = egtb_cache ? kDefaultTablebaseCache : 0;
+}
+
+// "smpnice", "smproot" and the like: one whole number or the usage line.
+int SettingArgument(const char* usage, int* value) {
+  if (cmd_arg_count < 2) {
+    printf("%s", usage);
+    return 0;
+  }
+  *value = atoi(cmd_args[1]);
+  return 1;
+}
+
+}  // namespace
+
+int64_t ParseSizeWithSuffix(const char* text) {
+  int64_t size = strtoll(text, nullptr, 10);
+  if (strpbrk(text, "Kk")) size = SaturatingProduct(size, 1024);
+  if (strpbrk(text, "Mm")) size = SaturatingProduct(size, kMegabyte);
+  return size;
+}
+
+int CommandHash(SearchBlock*) {
+  if (cmd_arg_count > 1) {
+    WarnMemoryOptionOff();
+    const int64_t size = ParseSizeWithSuffix(cmd_args[1]);
+    if (size < kMinHashBytes) {
+      printf("ERROR.  Minimum hash table size is 64K bytes.\n");
+      return 1;
+    }
+    ResizeTransRef(static_cast<uint64_t>(size));
+  }
+  ReportTableSize("hash table", trans_ref_entries, sizeof(TransRefEntry));
+  return 1;
+}
+
+int CommandHashPath(SearchBlock*) {
+  if (cmd_arg_count > 1) {
+    const int64_t size = ParseSizeWithSuffix(cmd_args[1]);
+    if (size < kMinHashPathBytes) {
+      printf("ERROR.  Minimum phash table size is 64K bytes.\n");
+      return 1;
+    }
+    ResizeHashPath(static_cast<uint64_t>(size));
+  }
+  ReportTableSize("hash path table", hash_path_entries, sizeof(HashPathEntry));
+  return 1;
+}
+
+int CommandPawnHash(SearchBlock*) {
+  if (cmd_arg_count > 1) {
+    WarnMemoryOptionOff();
+    const int64_t size = ParseSizeWithSuffix(cmd_args[1]);
+    if (size < kMinPawnHashBytes) {
+      printf("ERROR.  Minimum pawn hash table size is 16K bytes.\n");
+      return 1;
+    }
+    ResizePawnHash(static_cast<uint64_t>(size));
+  }
+  ReportTableSize("pawn hash table", pawn_hash_entries, sizeof(PawnHashSlot));
+  return 1;
+}
+
+// The interface sends "memory" whenever it likes, also while the engine
+// ponders; refused then, the line is run again once the search has stopped
+// instead of being answered by its two refused inner lines and lost.
+int CommandMemory(SearchBlock* block) {
+  if (SearchRunning()) return kRefusedBusy;
+  if (cmd_arg_count < 2) {
+    printf("usage:  memory <size>\n");
+    return 1;
+  }
+  const int64_t total = SaturatingProduct(strtoll(cmd_args[1], nullptr, 10), kMegabyte);
+  const int64_t hash_bytes = PowerOfTwoAtMost(total);
+  snprintf(command_line, sizeof command_line, "hash %lld\n", static_cast<long long>(hash_bytes));
+  ExecuteCommand(block);
+  const int64_t pawn_bytes = PowerOfTwoAtMost(total - hash_bytes);
+  if (pawn_bytes >= kMegabyte) {
+    snprintf(command_line, sizeof command_line, "hashp %lld\n", static_cast<long long>(pawn_bytes));
+    ExecuteCommand(block);
+  }
+  return 1;
+}
+
+int CommandAdaptive(SearchBlock*) {
+  if (cmd_arg_count != 6) {
+    printf("usage:  adaptive NPS hmin hmax pmin pmax\n");
+    return 1;
+  }
+  adaptive_nps = static_cast<int>(ParseSizeWithSuffix(cmd_args[1]));
+  adaptive_hash_min = ParseSizeWithSuffix(cmd_args[2]);
+  adaptive_hash_max = ParseSizeWithSuffix(cmd_args[3]);
+  adaptive_pawn_hash_min = ParseSizeWithSuffix(cmd_args[4]);
+  adaptive_pawn_hash_max = ParseSizeWithSuffix(cmd_args[5]);
+  PrintMasked(128, "adaptive estimated NPS =  %s\n", FormatByteSize(adaptive_nps));
+  PrintMasked(128, "adaptive minimum hsize =  %s\n", FormatByteSize(adaptive_hash_min));
+  PrintMasked(128, "adaptive maximum hsize =  %s\n", FormatByteSize(adaptive_hash_max));
+  PrintMasked(128, "adaptive minimum psize =  %s\n", FormatByteSize(adaptive_pawn_hash_min));
+  PrintMasked(128, "adaptive maximum psize =  %s\n", FormatByteSize(adaptive_pawn_hash_max));
+  return 1;
+}
+
+int CommandCache(SearchBlock*) {
+  if (cmd_arg_count < 2) {
+    printf("usage:  cache <size>\n");
+    return 1;
+  }
+  egtb_cache_size = static_cast<uint64_t>(ParseSizeWithSuffix(cmd_args[1]));
+  std::free(egtb_cache);
+  egtb_cache = static_cast<unsigned char*>(std::malloc(egtb_cache_size));
+  if (!egtb_cache) {
+    PrintMasked(2095, "ERROR:  unable to malloc specified cache size, using default\n");
+    AllocateDefaultCache();
+  }
+  PrintMasked(128, "EGTB cache memory = %s bytes.\n", FormatByteSize(egtb_cache_size));
+  InitTablebaseCache(egtb_cache, CacheBytesForTablebases());
+  return 1;
+}
+
+int CommandEgtb(SearchBlock* block) {
+  if (egtb_initialized) {
+    if (cmd_arg_count == 1) {
+      ShowTablebaseLine(block, side_to_move);
+    } else if (cmd_arg_count == 2) {
+      const int men = atoi(cmd_args[1]);
+      egtb_max_men = men < kLargestTableMen ? men : kLargestTableMen;
+    }
+    return 1;
+  }
+  PrintMasked(128, "EGTB access enabled\n");
+  PrintMasked(128, "using tbpath=%s\n", tb_path);
+  egtb_max_men = InitTablebases(tb_path);
+  PrintMasked(128, "%d piece tablebase files found\n", egtb_max_men);
+  if (egtb_decode_memory) {
+    PrintMasked(128, "%dkb of RAM used for TB indices and decompression tables\n",
+                static_cast<int>((egtb_decode_memory + 1023) / 1024));
+  }
+  // Without tables the registration is tried again by the next "egtb", for
+  // instance after a new "tbpath".
+  if (!egtb_max_men) return 1;
+  if (!egtb_cache) {
+    egtb_cache = static_cast<unsigned char*>(std::malloc(egtb_cache_size));
+    if (!egtb_cache) {
+      PrintMasked(128, "ERROR  EGTB cache malloc failed\n");
+      AllocateDefaultCache();
+    }
+  }
+  InitTablebaseCache(egtb_cache, CacheBytesForTablebases());
+  egtb_initialized = 1;
+  return 1;
+}
+
+// The interpreter stops a running search before this runs (result 3).
+int CommandThreads(SearchBlock*) {
+  if (cmd_arg_count < 2) {
+    printf("usage:  smpmt=<threads>\n");
+    return 1;
+  }
+  xboard_smp_option = 0;
+  PrintMasked(4095, "Warning--  xboard 'cores' option disabled\n");
+  const int threads = atoi(cmd_args[1]);
+  max_threads = threads;
+  if (threads > kMaxThreads) {
+    PrintMasked(4095, "ERROR - Brenok was compiled with CPUS=%d.", kMaxThreads);
+    PrintMasked(4095, "  mt can not exceed this value.\n");
+    max_threads = kMaxThreads;
+    PrintMasked(128, "max threads set to %d.\n", kMaxThreads);
+  } else if (threads) {
+    PrintMasked(128, "max threads set to %d.\n", threads);
+  } else {
+    PrintMasked(128, "parallel threads disabled.\n");
+  }
+  // Threads below the new count keep running; those at or above it end.
+  for (int t = 1; t < kMaxThreads; t++)
+    if (t >= max_threads) thread_work[t].store(kTerminateThread, std::memory_order_release);
+  return 1;
+}
+
+int CommandSmpGroup(SearchBlock*) {
+  if (!SettingArgument("usage:  smpgroup <threads>\n", &smp_group)) return 1;
+  PrintMasked(128, "maximum thread group size set to %d.\n", smp_group);
+  return 1;
+}
+
+int CommandSmpNice(SearchBlock*) {
+  if (!SettingArgument("usage:  smpnice 0|1\n", &smp_nice)) return 1;
+  if (smp_nice)
+    PrintMasked(128, "SMP terminate extra threads when idle.\n");
+  else
+    PrintMasked(128, "SMP keep extra threads spinning when idle.\n");
+  return 1;
+}
+
+int CommandSmpRoot(SearchBlock*) {
+  if (!SettingArgument("usage:  smproot 0|1\n", &smp_split_at_root)) return 1;
+  if (smp_split_at_root)
+    PrintMasked(128, "SMP search split at ply >= 1.\n");
+  else
+    PrintMasked(128, "SMP search split at ply > 1.\n");
+  return 1;
+}
+
+int CommandSmpSplitNodes(SearchBlock*) {
+  if (!SettingArgument("usage:  smpsn <nodes>\n", &smp_min_split_nodes)) return 1;
+  PrintMasked(128, "minimum nodes before a split %d.\n", smp_min_split_nodes);
+  return 1;
+}
