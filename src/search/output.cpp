@@ -144,8 +144,9 @@ const char* FormatTimeWithLimit(unsigned centiseconds) {
 void PrintVariation(SearchBlock* block, int type, int wtm, int elapsed, int score,
                     const PVRecord& line) {
   output_lock.Lock();
-  const bool show = noise_passed || static_cast<int64_t>(block->nodes) > noise_level;
-  noise_passed = show;
+  const bool show = noise_passed.load(std::memory_order_relaxed) ||
+                    static_cast<int64_t>(block->nodes) > noise_level;
+  if (show) noise_passed.store(1, std::memory_order_relaxed);
 
   char buffer[kKibitzTextSize + 32];
   LineText text(buffer, sizeof buffer);
@@ -246,7 +247,9 @@ void KibitzLine(int type, int wtm, int depth, int elapsed, int score, uint64_t n
   if (post && type > 1) {
     const char* shown = text;
     if (strstr(text, "book")) shown += std::min<size_t>(strlen(text), 10);
-    printf("\t%2d  %5d %7d %6" PRIu64 " %s\n", depth, wtm ? score : -score, elapsed, nodes, shown);
+    // The interface reads the thinking score from the engine's point of view,
+    // which is the searching side's: the score as the search gives it.
+    printf("\t%2d  %5d %7d %6" PRIu64 " %s\n", depth, score, elapsed, nodes, shown);
   }
   fflush(stdout);
 }

@@ -25,12 +25,13 @@ const std::string kIndent(37, ' ');
 class OutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int* setting : {&display_options, &kibitz_level, &ics_channel, &post, &puzzling,
-                         &pondering, &fixed_move_time, &difficulty, &noise_level, &noise_passed,
-                         &line_length, &max_threads, &move_number, &iteration_depth,
-                         &nodes_per_second, &search_start_time, &search_clock, &root_move_count})
+    for (int* setting :
+         {&display_options, &kibitz_level, &ics_channel, &post, &puzzling, &pondering,
+          &fixed_move_time, &difficulty, &noise_level, &line_length, &max_threads, &move_number,
+          &iteration_depth, &nodes_per_second, &search_start_time, &search_clock, &root_move_count})
       saved.emplace_back(setting, *setting);
     saved_time_limit = time_limit;
+    saved_noise_passed = noise_passed.load();
     display_options = 2 | 4;
     kibitz_level = 0;
     ics_channel = 0;
@@ -54,6 +55,7 @@ class OutputTest : public ::testing::Test {
   void TearDown() override {
     for (const auto& [setting, value] : saved) *setting = value;
     time_limit = saved_time_limit;
+    noise_passed = saved_noise_passed;
   }
 
   // Sets up block 0 at the root (ply 1) of fen and returns the side to move.
@@ -91,6 +93,7 @@ class OutputTest : public ::testing::Test {
 
   std::vector<std::pair<int*, int>> saved;
   int saved_time_limit = 0;
+  int saved_noise_passed = 0;
   SearchBlock* block = nullptr;
 };
 
@@ -200,8 +203,10 @@ TEST_F(OutputTest, ServerAndThinkingLines) {
        "\t 7     35     250  10000  e4 e5\n"},
       {"thinking line of a search past 2^32 nodes", 0, 0, "", 1, 0, 5, 1, 35, 5000000000ULL, 0,
        " e4", "\t 7     35     250 5000000000  e4\n"},
-      {"thinking line from White's view", 0, 0, "", 1, 0, 6, 0, 35, 10000, 0, " e5",
-       "\t 7    -35     250  10000  e5\n"},
+      {"thinking line of Black from Black's view", 0, 0, "", 1, 0, 6, 0, 35, 10000, 0, " e5",
+       "\t 7     35     250  10000  e5\n"},
+      {"thinking line of a losing Black", 0, 0, "", 1, 0, 5, 0, -120, 10000, 0, " e5",
+       "\t 7   -120     250  10000  e5\n"},
       {"thinking line of a book move", 0, 0, "", 1, 0, 4, 1, 0, 0, 0, "book moves (e4 d4)",
        "\t 7      0     250      0  (e4 d4)\n"},
       {"short text naming the book", 0, 0, "", 1, 0, 4, 1, 0, 0, 0, "book",
@@ -324,7 +329,7 @@ TEST_F(OutputTest, VariationBelowTheNoiseLevelIsNotShown) {
   testing::internal::CaptureStdout();
   PrintVariation(block, 5, wtm, 250, 10, line);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  EXPECT_EQ(noise_passed, 0);
+  EXPECT_EQ(noise_passed.load(), 0);
   EXPECT_STREQ(kibitz_text, " d4 d5");
   // Once a line has been shown, later ones are shown whatever their count.
   noise_passed = 1;

@@ -1,0 +1,563 @@
+// Whole games with the built program: at the console on a pseudo-terminal,
+// and as an xboard/winboard interface hears it through pipes.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kBinary[] = BRENOK_BINARY_DIR "/brenok";
+
+// Long enough for a loaded machine; only a fault ever waits this long.
+constexpr int kPatienceMs = 60000;
+
+class Scratch {
+ public:
+  Scratch() {
+    std::random_device random;
+    path_ = fs::path(testing::TempDir()) / ("brenok-game-" + std::to_string(random()));
+    fs::create_directories(path_);
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  std::string Path() const { return path_.string(); }
+  std::string Read(const std::string& name) const {
+    std::ifstream file(path_ / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), {});
+  }
+
+ private:
+  fs::path path_;
+};
+
+// The program on a terminal (the console) or on two pipes (an interface).
+class Game {
+ public:
+  Game(const Scratch& scratch, bool terminal) : terminal_(terminal) {
+    signal(SIGPIPE, SIG_IGN);
+    std::vector<std::string> environment = {
+        "BRENOK_LOG_PATH=" + scratch.Path(), "BRENOK_RC_PATH=" + scratch.Path(),
+        "BRENOK_BOOK_PATH=" + scratch.Path(), "BRENOK_TB_PATH=" + scratch.Path() + "/TB"};
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string binary = kBinary;
+    std::vector<char*> argv = {binary.data(), nullptr};
+    if (terminal) {
+      int master = -1;
+      pid_ = forkpty(&master, nullptr, nullptr, nullptr);
+      if (pid_ == 0) Exec(scratch.Path(), argv, envp);
+      to_ = from_ = master;
+    } else {
+      int input[2], output[2];
+      if (pipe(input) != 0 || pipe(output) != 0) return;
+      pid_ = fork();
+      if (pid_ == 0) {
+        dup2(input[0], 0);
+        dup2(output[1], 1);
+        dup2(output[1], 2);
+        close(input[0]);
+        close(input[1]);
+        close(output[0]);
+        close(output[1]);
+        Exec(scratch.Path(), argv, envp);
+      }
+      close(input[0]);
+      close(output[1]);
+      to_ = input[1];
+      from_ = output[0];
+    }
+  }
+
+  ~Game() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (to_ >= 0 && to_ != from_) close(to_);
+    if (from_ >= 0) close(from_);
+  }
+
+  bool Started() const { return pid_ > 0; }
+
+  void Send(const std::string& line) {
+    const std::string text = line + "\n";
+    if (write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+      ADD_FAILURE() << "could not send " << line;
+  }
+
+  // Reads until the output after the mark holds text; returns what came
+  // from the mark to the end of text and moves the mark there. Fails the
+  // test (and returns what came) when the program ends or patience runs out.
+  std::string Until(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (output_.find(text, mark_) == std::string::npos) {
+      if (!ReadSome(deadline)) {
+        ADD_FAILURE() << "never came: " << text << "\n--- output ---\n" << output_;
+        return output_.substr(mark_);
+      }
+    }
+    const size_t end = output_.find(text, mark_) + text.size();
+    std::string part = output_.substr(mark_, end - mark_);
+    mark_ = end;
+    return part;
+  }
+
+  // The rest of the line after the mark (its line end dropped).
+  std::string RestOfLine() {
+    std::string line = Until("\n");
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+  }
+
+  // Sends "quit" and waits for the end; the exit code, or -1.
+  int Quit() {
+    Send("quit");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        while (ReadSome(std::chrono::steady_clock::now())) {
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      ReadSome(std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+    }
+    return -1;
+  }
+
+  const std::string& Output() const { return output_; }
+
+ private:
+  [[noreturn]] static void Exec(const std::string& directory, std::vector<char*>& argv,
+                                std::vector<char*>& envp) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+
+  bool ReadSome(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    pollfd entry{from_, POLLIN, 0};
+    if (poll(&entry, 1, left > 0 ? static_cast<int>(left) : 0) <= 0) return false;
+    char buffer[4096];
+    const ssize_t got = read(from_, buffer, sizeof buffer);
+    if (got <= 0) return false;
+    // A terminal ends lines with a carriage return too.
+    for (ssize_t i = 0; i < got; i++)
+      if (!terminal_ || buffer[i] != '\r') output_ += buffer[i];
+    return true;
+  }
+
+  bool terminal_;
+  pid_t pid_ = -1;
+  bool ended_ = false;
+  int to_ = -1;
+  int from_ = -1;
+  std::string output_;
+  size_t mark_ = 0;
+};
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Lines that begin with "move ": the moves the interface was sent.
+int MoveLines(const std::string& text) {
+  int count = 0;
+  const std::string lines = "\n" + text;
+  for (size_t at = lines.find("\nmove "); at != std::string::npos;
+       at = lines.find("\nmove ", at + 1))
+    count++;
+  return count;
+}
+
+// An interface session after the handshake, the engine playing Black.
+void StartInterface(Game& game, const std::string& time_setting) {
+  game.Until("White(1): ");
+  game.Send("xboard");
+  game.Send("protover 2");
+  game.Until("feature done=1\n");
+  game.Send("new");
+  game.Send(time_setting);
+  game.Send("post");
+}
+
+// A console session at its first prompt, without the bell before the
+// engine's moves.
+void StartConsole(Game& game) {
+  game.Until("\nWhite(1): ");
+  game.Send("alarm off");
+  game.Until("White(1): ");
+}
+
+// ---------------------------------------------------------------- console
+
+TEST(ConsoleGameTest, PromptsMovesAndTimeLines) {
+  Scratch scratch;
+  Game game(scratch, true);
+  ASSERT_TRUE(game.Started());
+  StartConsole(game);
+  game.Send("sd 3");
+  game.Until("White(1): ");
+  game.Send("e4");
+  std::string reply = game.Until("\nBlack(1): ");
+  EXPECT_TRUE(Has(reply, "              time used:")) << reply;
+  const std::string move = game.RestOfLine();
+  EXPECT_FALSE(move.empty());
+  reply = game.Until("White(2): ");
+  EXPECT_TRUE(Has(reply, "              time used:")) << reply;
+  game.Send("d4");
+  game.Until("\nBlack(2): ");
+  game.Until("White(3): ");
+  EXPECT_EQ(game.Quit(), 0) << game.Output();
+  // The game file holds both sides' moves in their slots.
+  const std::string slots = scratch.Read("game.001");
+  ASSERT_GE(slots.size(), 40u) << slots;
+  EXPECT_EQ(slots.substr(0, 10), "       e4\n");
+  EXPECT_EQ(slots.substr(20, 10), "       d4\n");
+  EXPECT_EQ(slots.substr(10, 9).find(move), 9 - move.size()) << slots;
+}
+
+TEST(ConsoleGameTest, MateInTwoIsAnnounced) {
+  Scratch scratch;
+  Game game(scratch, true);
+  ASSERT_TRUE(game.Started());
+  StartConsole(game);
+  game.Send("sd 6");
+  game.Send("setboard 1k6/8/2K5/8/8/8/8/7R b - -");
+  game.Until("Black(1): ");
+  game.Send("Ka8");
+  const std::string reply = game.Until("\nWhite(2): ");
+  EXPECT_TRUE(Has(reply, "\nmate in 2 moves.\n")) << reply;
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+TEST(ConsoleGameTest, MatingMoveEndsWithTheResult) {
+  Scratch scratch;
+  Game game(scratch, true);
+  ASSERT_TRUE(game.Started());
+  StartConsole(game);
+  game.Send("sd 4");
+  game.Send("setboard 6k1/5ppp/8/8/8/p7/8/3R2K1 b - -");
+  game.Until("Black(1): ");
+  game.Send("a2");
+  game.Until("\nWhite(2): Rd8#\n");
+  game.Until("1-0 {White mates}\n");
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+TEST(ConsoleGameTest, InsufficientMaterialIsClaimedAndPlayGoesOn) {
+  Scratch scratch;
+  Game game(scratch, true);
+  ASSERT_TRUE(game.Started());
+  StartConsole(game);
+  game.Send("sd 3");
+  game.Send("setboard 4k3/8/8/8/8/8/3p4/4KB2 w - -");
+  game.Until("White(1): ");
+  game.Send("Kxd2");
+  const std::string reply = game.Until("\nBlack(1): ");
+  EXPECT_TRUE(Has(reply, "I claim a draw due to insufficient material.\n")) << reply;
+  // The claim does not end the game at the console: the engine answers.
+  const std::string after = game.Until("White(2): ");
+  EXPECT_TRUE(Has(after, "I claim a draw due to insufficient material after my move.\n")) << after;
+  EXPECT_FALSE(Has(after, "1/2-1/2")) << after;
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+TEST(ConsoleGameTest, DrawOffersAndResignation) {
+  struct {
+    const char* name;
+    const char* setup;
+    const char* fen;
+    const char* move;
+    std::vector<const char*> shown;
+  } cases[] = {
+      {"a lost engine accepts",
+       "draw",
+       "3qk3/8/8/8/8/8/8/4K3 b - -",
+       "Qd7",
+       {"Draw accepted.\n", "1/2-1/2 {Draw agreed}\n", "\nWhite(2): K"}},
+      {"an even engine declines",
+       "draw",
+       "3qk3/8/8/8/8/8/8/3QK3 b - -",
+       "Ke7",
+       {"Draw declined.\n", "\nWhite(2): "}},
+      {"a hopeless engine resigns and still moves",
+       "resign 9 1",
+       "r2qk3/8/8/8/8/8/8/4K3 b - -",
+       "Qd7",
+       {"0-1 {White resigns}\n", "\nWhite(2): K"}},
+      {"drawish material makes the engine offer",
+       "echo",
+       "4k3/8/8/3n4/8/8/3B4/4K3 b - -",
+       "Ke7",
+       {"\nI offer a draw.\n\n", "\nWhite(2): "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch scratch;
+    Game game(scratch, true);
+    ASSERT_TRUE(game.Started());
+    StartConsole(game);
+    game.Send("sd 3");
+    game.Send(std::string("setboard ") + c.fen);
+    game.Until("Black(1): ");
+    game.Send(c.setup);
+    game.Until("Black(1): ");
+    game.Send(c.move);
+    game.Until("White(2): ");
+    game.Until("Black(2): ");
+    size_t at = 0;
+    for (const char* part : c.shown) {
+      const size_t found = game.Output().find(part, at);
+      EXPECT_NE(found, std::string::npos) << part << "\n" << game.Output();
+      if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(game.Quit(), 0);
+  }
+}
+
+// The predicted move comes while the engine ponders: the search goes on as
+// the engine's own, and its move follows without a second search.
+TEST(ConsoleGameTest, PonderHitAtTheConsole) {
+  Scratch scratch;
+  Game game(scratch, true);
+  ASSERT_TRUE(game.Started());
+  StartConsole(game);
+  game.Send("st 1");
+  game.Send("e4");
+  game.Until("\nBlack(1): ");
+  game.RestOfLine();
+  const std::string line = game.Until(" [pondering]");
+  const size_t end = line.size() - strlen(" [pondering]");
+  const size_t begin = line.rfind("): ", end) + 3;
+  ASSERT_LT(begin, end) << line;
+  const std::string predicted = line.substr(begin, end - begin);
+  game.Send(predicted);
+  const std::string hit = game.Until("\nBlack(2): ");
+  EXPECT_TRUE(Has(hit, "predicted move made.\n")) << hit;
+  game.RestOfLine();
+  EXPECT_EQ(game.Quit(), 0);
+  EXPECT_EQ(scratch.Read("game.001").substr(20, 10),
+            std::string(9 - predicted.size(), ' ') + predicted + "\n");
+}
+
+// ------------------------------------------------------------- interface
+
+TEST(InterfaceGameTest, MovesInAndOut) {
+  Scratch scratch;
+  Game game(scratch, false);
+  ASSERT_TRUE(game.Started());
+  StartInterface(game, "sd 3");
+  game.Send("e2e4");
+  std::string heard = game.Until("\nmove ");
+  const std::string first = game.RestOfLine();
+  EXPECT_FALSE(first.empty());
+  game.Send("d2d4");
+  heard += game.Until("\nmove ");
+  // A word that is no move is an unknown command to the interface; an
+  // illegal move is refused as a move.
+  game.Send("zzfrob");
+  heard += game.Until("Error (unknown command): zzfrob\n");
+  game.Send("e2e5");
+  heard += game.Until("Illegal move: e2e5\n");
+  game.Send("ping 7");
+  heard += game.Until("pong 7\n");
+  EXPECT_EQ(game.Quit(), 0);
+  EXPECT_FALSE(Has(heard, "Illegal move: zzfrob")) << heard;
+  // Console lines stay out of the interface's way.
+  EXPECT_FALSE(Has(heard, "White(")) << heard;
+  EXPECT_FALSE(Has(heard, "Black(")) << heard;
+  EXPECT_FALSE(Has(heard, "time used")) << heard;
+}
+
+// Thinking lines carry the score from the engine's side: Black, a queen up.
+TEST(InterfaceGameTest, ThinkingScoreFromTheEnginesSide) {
+  Scratch scratch;
+  Game game(scratch, false);
+  ASSERT_TRUE(game.Started());
+  StartInterface(game, "sd 4");
+  game.Send("setboard 3qk3/8/8/8/8/8/8/4K3 w - -");
+  game.Send("e1e2");
+  const std::string reply = game.Until("\nmove ");
+  const size_t at = reply.rfind("\n\t");
+  ASSERT_NE(at, std::string::npos) << reply;
+  int depth = 0, score = 0;
+  ASSERT_EQ(sscanf(reply.c_str() + at + 2, "%d %d", &depth, &score), 2) << reply;
+  EXPECT_GT(score, 500) << reply;
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+// "force" and "new" while the engine thinks: no move for the abandoned
+// search, and the command takes effect.
+TEST(InterfaceGameTest, ForceAndNewDuringTheEnginesSearch) {
+  for (const char* command : {"force", "new"}) {
+    SCOPED_TRACE(command);
+    Scratch scratch;
+    Game game(scratch, false);
+    ASSERT_TRUE(game.Started());
+    StartInterface(game, "st 30");
+    game.Send("e2e4");
+    game.Until("\n\t");  // the search has shown a line: it runs
+    game.Send(command);
+    game.Send("ping 1");
+    const std::string meanwhile = game.Until("pong 1\n");
+    EXPECT_EQ(MoveLines(meanwhile), 0) << meanwhile;
+    game.Send("st 1");
+    if (!strcmp(command, "force")) {
+      // Force mode: Black's move is recorded, and "go" makes the engine play
+      // White, the side to move.
+      game.Send("e7e5");
+      game.Send("ping 2");
+      EXPECT_EQ(MoveLines(game.Until("pong 2\n")), 0);
+      game.Send("go");
+      game.Until("\nmove ");
+      EXPECT_EQ(scratch.Read("game.001").substr(0, 20), "       e4\n       e5\n");
+    } else {
+      // A new game: White's first move again, answered by the engine.
+      game.Send("d2d4");
+      game.Until("\nmove ");
+    }
+    EXPECT_FALSE(Has(game.Output(), "Illegal move")) << game.Output();
+    EXPECT_EQ(game.Quit(), 0);
+  }
+}
+
+TEST(InterfaceGameTest, PingDuringTheSearchIsAnsweredAfterTheMove) {
+  Scratch scratch;
+  Game game(scratch, false);
+  ASSERT_TRUE(game.Started());
+  StartInterface(game, "st 2");
+  game.Send("e2e4");
+  game.Until("\n\t");
+  game.Send("ping 5");
+  const std::string reply = game.Until("pong 5\n");
+  EXPECT_EQ(MoveLines(reply), 1) << reply;
+  EXPECT_LT(reply.find("\nmove "), reply.find("pong 5")) << reply;
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+// A line the engine's own search must refuse runs once the engine is idle.
+TEST(InterfaceGameTest, RefusedLineRunsAfterTheMove) {
+  Scratch scratch;
+  Game game(scratch, false);
+  ASSERT_TRUE(game.Started());
+  StartInterface(game, "st 2");
+  game.Send("e2e4");
+  game.Until("\n\t");
+  game.Send("setboard k7/8/8/8/8/8/8/7K w - -");
+  game.Until("\nmove ");
+  game.Send("force");
+  game.Send("st 1");
+  game.Send("go");
+  game.Until("\nmove ");
+  const std::string move = game.RestOfLine();
+  EXPECT_TRUE(move == "Kg1" || move == "Kg2" || move == "Kh2") << move << "\n" << game.Output();
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+// The opponent plays the predicted move ("Hint"), then the interface sends
+// "force" or "new" while the search goes on as the engine's own: the move is
+// entered all the same, and no move is sent for the search.
+TEST(InterfaceGameTest, PonderHitThenForceOrNew) {
+  for (const char* command : {"force", "new"}) {
+    SCOPED_TRACE(command);
+    Scratch scratch;
+    Game game(scratch, false);
+    ASSERT_TRUE(game.Started());
+    StartInterface(game, "st 1");
+    game.Send("e2e4");
+    game.Until("\nmove ");
+    const std::string reply = game.RestOfLine();
+    game.Until("Hint: ");
+    const std::string predicted = game.RestOfLine();
+    // The hit and the command in one go: the command comes while the search
+    // goes on as the engine's own.
+    game.Send(predicted + "\n" + command + "\nping 1");
+    const std::string meanwhile = game.Until("pong 1\n");
+    EXPECT_EQ(MoveLines(meanwhile), 0) << meanwhile;
+    EXPECT_EQ(game.Quit(), 0);
+    const std::string slots = scratch.Read("game.001");
+    ASSERT_GE(slots.size(), 30u) << slots;
+    EXPECT_EQ(slots.substr(10, 10), std::string(9 - reply.size(), ' ') + reply + "\n") << slots;
+    EXPECT_EQ(slots.substr(20, 10), std::string(9 - predicted.size(), ' ') + predicted + "\n")
+        << slots;
+    EXPECT_TRUE(Has(scratch.Read("log.001"), "predicted move made.\n"));
+  }
+}
+
+TEST(InterfaceGameTest, PonderHitIsAnsweredWithoutASecondSearch) {
+  Scratch scratch;
+  Game game(scratch, false);
+  ASSERT_TRUE(game.Started());
+  StartInterface(game, "st 1");
+  game.Send("e2e4");
+  game.Until("\nmove ");
+  game.Until("Hint: ");
+  const std::string predicted = game.RestOfLine();
+  game.Send(predicted);
+  const std::string reply = game.Until("\nmove ");
+  EXPECT_FALSE(Has(reply, "Illegal")) << reply;
+  EXPECT_EQ(game.Quit(), 0);
+  const std::string log = scratch.Read("log.001");
+  EXPECT_TRUE(Has(log, "predicted move made.\n")) << log;
+}
+
+// After its result the engine sends no more moves for that game.
+TEST(InterfaceGameTest, NoMoveAfterTheEnginesResult) {
+  struct {
+    const char* name;
+    const char* setup;
+    const char* fen;
+    const char* move;
+    const char* result;
+  } cases[] = {
+      {"resignation", "resign 9 1", "r2qk3/8/8/8/8/8/8/4K3 b - -", "d8d7", "resign\n"},
+      {"accepted draw", "draw", "3qk3/8/8/8/8/8/8/4K3 b - -", "d8d7", "1/2-1/2 {Draw agreed}\n"},
+      {"claimed draw", "echo", "4k3/8/8/8/8/2b5/3P4/4K3 b - -", "c3d2",
+       "1/2-1/2 {Insufficient material}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch scratch;
+    Game game(scratch, false);
+    ASSERT_TRUE(game.Started());
+    StartInterface(game, "sd 3");
+    game.Send("force");
+    game.Send(std::string("setboard ") + c.fen);
+    game.Send(c.setup);
+    game.Send("playother");  // the engine plays White, Black to move
+    game.Send(c.move);
+    const std::string reply = game.Until(c.result);
+    game.Send("ping 1");
+    const std::string after = game.Until("pong 1\n");
+    EXPECT_EQ(MoveLines(reply + after), 0) << reply << after;
+    // Neither a further move nor "go" brings a move for this game.
+    game.Send("go");
+    game.Send("ping 2");
+    EXPECT_EQ(MoveLines(game.Until("pong 2\n")), 0);
+    EXPECT_EQ(game.Quit(), 0);
+  }
+}
+
+}  // namespace
