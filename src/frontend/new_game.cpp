@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "board/setup.h"
+#include "book/book.h"
 #include "book/book_files.h"
 #include "frontend/clocks.h"
 #include "frontend/game_state.h"
@@ -27,9 +28,9 @@ void ResetForNewGame() {
   new_game_pending = 0;
   if (book_learning && moves_out_of_book) {
     // The value of the last own move, from the engine's side, is what
-    // learning writes into book.bin for the game just ended (LearnBook
-    // belongs here once the book learns).
+    // learning writes into book.bin for the game just ended.
     learn_value = engine_is_white ? last_move_value : -last_move_value;
+    LearnBook();
   }
   if (xboard) {
     printf("tellicsnoalias set 1 Brenok v%s (%d cpus)\n", version_text,
