@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "board/setup.h"
 #include "board/tables.h"
 #include "frontend/exit.h"
 #include "frontend/output.h"
@@ -143,14 +144,7 @@ bool AuditKeys(const Position& p, const PlyStatus& status) {
     hash_key ^= piece_square_keys[colour][type][square];
     if (type == pawn) pawn_hash_key ^= piece_square_keys[colour][type][square];
   }
-  if (status.enpassant) hash_key ^= enpassant_keys[status.enpassant];
-  // A key stands for each right a colour no longer holds; a colour that has
-  // castled holds none.
-  for (int colour : {white, black}) {
-    const int rights = status.castle[colour] < 0 ? 0 : status.castle[colour];
-    if (!(rights & 1)) hash_key ^= castle_keys[0][colour];
-    if (!(rights & 2)) hash_key ^= castle_keys[1][colour];
-  }
+  hash_key ^= StatusKey(status);
   if (hash_key != p.hash_key) {
     PrintMasked(128, "ERROR!  hash_key is bad.\n");
     failed = true;

@@ -10,15 +10,17 @@ namespace {
 // No more captures can follow on one square than there are men on the board.
 constexpr int kSwapListSize = 32;
 
-// The sliders of both colours that see target through the occupancy left
-// after a man of `type` has left its square. A pawn or bishop can only have
-// screened a diagonal, a rook a line, a queen either.
+// The bishops and queens of both colours that see target through occupied.
+// Looked up again after a man that may have stood on a diagonal to target
+// (a pawn, bishop or queen) has left, to find the x-ray behind it.
 Bitboard UncoveredDiagonal(const Position& p, int target, Bitboard occupied) {
   const Bitboard diagonal = p.bitboards[black][bishop] | p.bitboards[white][bishop] |
                             p.bitboards[black][queen] | p.bitboards[white][queen];
   return BishopAttacks(target, occupied) & diagonal;
 }
 
+// The same for rooks and queens, after a man that may have stood on a rank
+// or file to target has left.
 Bitboard UncoveredStraight(const Position& p, int target, Bitboard occupied) {
   const Bitboard straight = p.bitboards[black][rook] | p.bitboards[white][rook] |
                             p.bitboards[black][queen] | p.bitboards[white][queen];

@@ -5,12 +5,15 @@
 
 #include "board/legality.h"
 #include "board/setup.h"
+#include "frontend/commands.h"
 #include "frontend/game_state.h"
 #include "frontend/output.h"
 
 namespace {
 
 constexpr int kWordSize = 128;
+// The words come from SplitArguments, whose words are this long.
+static_assert(kWordSize == kArgSize);
 
 // Only the first 23 characters take part in reading a placement: the index of
 // a man's letter minus 6 is its board code.

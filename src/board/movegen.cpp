@@ -149,7 +149,9 @@ inline Bitboard PieceAttacks(int piece, int from, Bitboard occupied) {
 
   const int step = kPawnStep[wtm];
   const Bitboard last_rank = PromotionRank(wtm);
-  // Queen promotions by a step, from the lowest square up for both colours.
+  // Queen promotions by a step, from the lowest square up for both colours
+  // (the one scan that ignores the side): the search tries equally ranked
+  // captures in list order.
   Bitboard pushes = Shift(own[pawn], step) & last_rank & ~occupied;
   while (pushes) {
     const int to = TakeLowestSquare(pushes);

@@ -20,9 +20,10 @@ inline bool IsEnPassantCapture(Move move, int enpassant) {
   return Piece(move) == pawn && Captured(move) == pawn && enpassant != 0 && To(move) == enpassant;
 }
 
-// The rare parts. Each returns what it changes in hash_key; the en-passant
-// victim's term belongs in pawn_hash_key too, the promotion helper puts its
-// own pawn-key term there itself.
+// The rare parts. The Apply helpers return what they change in hash_key;
+// the en-passant victim's term belongs in pawn_hash_key too, the promotion
+// helper puts its own pawn-key term there itself. The Retract helpers touch
+// no key: RetractMove restores both from the per-ply saves.
 u64 ApplyEnPassantVictim(Position& pos, int to, int wtm);
 void RetractEnPassantVictim(Position& pos, int to, int wtm);
 u64 ApplyPromotion(Position& pos, int to, int promote, int wtm);

@@ -136,7 +136,8 @@ void ReadSan(char* work, int wtm, MoveQuery* q) {
       return;
     }
   }
-  // Nobody means a pawn by "bb5": bxb5 would need an "x".
+  // A pawn never needs its own file before a push, so "bb5" is a bishop
+  // typed in lower case, while a lone leading "b" names the b-file.
   if (work[0] == 'b' && work[1] == 'b') work[0] = 'B';
   if (char* plus = strchr(work, '+')) {
     *plus = 0;
@@ -322,7 +323,6 @@ Move ParseMoveText(SearchBlock* block, char* text, int ply, int wtm, int silent,
 
 Move ParseCoordinateMove(SearchBlock* block, char* text, int ply, int wtm, int silent,
                          int from_ponder_list) {
-  block->status[kScratch] = block->status[ply];
   MoveQuery q;
   if (IsFileLetter(text[0]) && IsRankDigit(text[1]) && IsFileLetter(text[2]) &&
       IsRankDigit(text[3])) {

@@ -27,14 +27,7 @@ void SetBitboardsFromBoard(SearchBlock* block) {
   p.king_square[white] = LeastSignificantBit(p.bitboards[white][king]);
   p.king_square[black] = LeastSignificantBit(p.bitboards[black][king]);
 
-  const PlyStatus& status = block->status[0];
-  if (status.enpassant) p.hash_key ^= enpassant_keys[status.enpassant];
-  // Keys stand for the rights a colour no longer holds, so the start
-  // position, holding all four, carries none.
-  for (int colour = black; colour <= white; colour++) {
-    if (!(status.castle[colour] & 1)) p.hash_key ^= castle_keys[0][colour];
-    if (!(status.castle[colour] & 2)) p.hash_key ^= castle_keys[1][colour];
-  }
+  p.hash_key ^= StatusKey(block->status[0]);
 
   for (int colour = black; colour <= white; colour++) {
     int weight = 0;
@@ -51,6 +44,21 @@ void SetBitboardsFromBoard(SearchBlock* block) {
       static_cast<int8_t>(PopCount(p.bitboards[white][0]) + PopCount(p.bitboards[black][0]));
   block->rep_index[black] = 0;
   block->rep_index[white] = 0;
+}
+
+u64 StatusKey(const PlyStatus& status) {
+  u64 key = status.enpassant ? enpassant_keys[status.enpassant] : 0;
+  // Keys stand for the rights a colour no longer holds, so the start
+  // position, holding all four, carries none. A negative status (castled,
+  // or a castling field whose letters summed past the byte) holds no right
+  // whatever its bits say: no generator castles from it and no move clears
+  // a bit of it, so its key must carry both terms.
+  for (int colour = black; colour <= white; colour++) {
+    const int rights = status.castle[colour] < 0 ? 0 : status.castle[colour];
+    if (!(rights & 1)) key ^= castle_keys[0][colour];
+    if (!(rights & 2)) key ^= castle_keys[1][colour];
+  }
+  return key;
 }
 
 void SetStandardPosition(SearchBlock* block) {

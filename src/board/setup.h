@@ -8,6 +8,10 @@
 // counts) from `board` and `status`[0], and empties both repetition lists.
 void SetBitboardsFromBoard(SearchBlock* block);
 
+// The part of hash_key that status stands for: its en-passant square and a
+// castle key for every right not held (a negative status holds none).
+u64 StatusKey(const PlyStatus& status);
+
 // Sets the standard start array, White to move, all castling rights, on
 // block's game position (ply 0).
 void SetStandardPosition(SearchBlock* block);

@@ -25,21 +25,13 @@ constexpr int16_t rook_mobility_curve[48] = {-27, -23, -21, -19, -15, -10, -9, -
                                              9,   10,  11,  12,  13,  14,  15, 16, 17, 18, 19, 20,
                                              21,  22,  23,  24,  25,  26,  27, 28, 29, 30, 31, 32};
 
-// Ring 0 is the board edge, ring 3 the four centre squares.
-int Ring(int square) {
-  const int file = File(square), rank = Rank(square);
-  const int file_edge = file < 7 - file ? file : 7 - file;
-  const int rank_edge = rank < 7 - rank ? rank : 7 - rank;
-  return file_edge < rank_edge ? file_edge : rank_edge;
-}
-
 // File group 0 is files a and h, 3 is files d and e.
 int FileGroup(int square) { return File(square) < 4 ? File(square) : 7 - File(square); }
 
 int BishopMobilityValue(Bitboard reach) {
   int value = -10;
   for (; reach; reach &= reach - 1)
-    value += bishop_mobility_weights[Ring(LeastSignificantBit(reach))];
+    value += bishop_mobility_weights[BoardRing(LeastSignificantBit(reach))];
   return value < 0 ? 2 * value : value;
 }
 

@@ -53,14 +53,6 @@ Bitboard Box(int first_file, int last_file, int low_rank, int high_rank) {
   return box;
 }
 
-// Ring 0 is the board edge, ring 3 the four centre squares.
-int Ring(int square) {
-  const int file = File(square), rank = Rank(square);
-  const int file_edge = file < 7 - file ? file : 7 - file;
-  const int rank_edge = rank < 7 - rank ? rank : 7 - rank;
-  return file_edge < rank_edge ? file_edge : rank_edge;
-}
-
 struct RayDirection {
   int file_step;
   int rank_step;
@@ -139,7 +131,7 @@ void BuildAttackTables() {
 
     int mobility = -16;
     for (Bitboard targets = knights; targets; targets &= targets - 1) {
-      mobility += knight_mobility_weights[Ring(LeastSignificantBit(targets))];
+      mobility += knight_mobility_weights[BoardRing(LeastSignificantBit(targets))];
     }
     knight_mobility[square] = static_cast<int16_t>(mobility);
   }

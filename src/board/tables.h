@@ -80,6 +80,15 @@ inline int BishopMobility(int square, Bitboard occupied) {
   return m.mobility[MagicIndex(m, occupied)];
 }
 
+// The mobility weights go by rings of the board: 0 is the edge, 1 the ring
+// inside it, 3 the four centre squares.
+inline int BoardRing(int square) {
+  const int file = File(square), rank = Rank(square);
+  const int file_edge = file < 7 - file ? file : 7 - file;
+  const int rank_edge = rank < 7 - rank ? rank : 7 - rank;
+  return file_edge < rank_edge ? file_edge : rank_edge;
+}
+
 // The set holding squares[n] for every bit n of index.
 Bitboard OccupancyFromIndex(const int* squares, int count, int index);
 

@@ -15,6 +15,7 @@ enum Colour : int { black = 0, white = 1 };
 enum PieceType : int { none = 0, pawn = 1, knight = 2, bishop = 3, rook = 4, queen = 5, king = 6 };
 
 // a1 = 0 .. h8 = 63; 64 is "no square" (the scan of an empty set).
+// clang-format off
 enum Square : int {
   A1, B1, C1, D1, E1, F1, G1, H1,
   A2, B2, C2, D2, E2, F2, G2, H2,
@@ -26,6 +27,7 @@ enum Square : int {
   A8, B8, C8, D8, E8, F8, G8, H8,
   NO_SQUARE
 };
+// clang-format on
 
 constexpr int File(int square) { return square & 7; }
 constexpr int Rank(int square) { return square >> 3; }

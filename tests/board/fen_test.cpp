@@ -130,6 +130,20 @@ TEST_F(FenTest, AcceptedRecordsSetTheirFields) {
   }
 }
 
+// A castling field of many letters sums past what the status byte holds and
+// turns negative, which no generator castles from: its key must be the key
+// of no rights, or the game position fails its audit after the next move.
+TEST_F(FenTest, CastlingSumPastTheByteHoldsNoRights) {
+  Set("4k3/8/8/8/8/8/8/R3K3 w - -");
+  const u64 no_rights = block->position.hash_key;
+  // Any length past 127 letters is cut to 127 by the word splitter.
+  const std::string record = "4k3/8/8/8/8/8/8/R3K3 w " + std::string(200, 'Q') + " -";
+  EXPECT_EQ(Set(record.c_str()), "");
+  ASSERT_LT(block->status[0].castle[white], 0);
+  EXPECT_EQ(block->position.hash_key, no_rights);
+  EXPECT_EQ(DifferenceFromRecomputed(block, 0), "");
+}
+
 // A record reached in play has the key of the game position it names.
 TEST_F(FenTest, KeyEqualsThePlayedPosition) {
   char text[] = "e2e4";

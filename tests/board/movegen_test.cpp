@@ -106,6 +106,8 @@ const ListCase kListCases[] = {
 
     {"knight unmasks a rook on the file", "4k3/8/8/8/4N3/8/8/4R2K w - -", "", kChecks,
      "Ne4f6 Ne4d6 Ne4g5 Ne4c5 Ne4g3 Ne4c3 Ne4f2 Ne4d2"},
+    {"knight with no direct check unmasks the rook", "4k3/8/8/4N3/8/8/8/4R2K w - -", "", kChecks,
+     "Ne5f7 Ne5d7 Ne5g6 Ne5c6 Ne5g4 Ne5c4 Ne5f3 Ne5d3"},
     {"pawn checks direct and by discovery", "7k/8/6P1/4P3/8/8/8/B6K w - -", "", kChecks,
      "Pg6g7 Pe5e6"},
     {"a queen on the diagonal unmasks nothing", "7k/8/5Q2/8/8/8/8/B6K w - -", "", kChecks,

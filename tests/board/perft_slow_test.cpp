@@ -1,34 +1,9 @@
-#include <gtest/gtest.h>
-
-#include "board/fen.h"
-#include "board/game.h"
-#include "frontend/commands.h"
-#include "frontend/game_state.h"
-#include "support/board_fixture.h"
+#include "perft_fixture.h"
 
 namespace {
 
-char words[kMaxArgs][kArgSize];
-
-// The leaf count of fen at depth, set up as the "perft" command does.
-u64 Perft(const char* fen, int depth) {
-  SearchBlock* block = FixtureBlock();
-  const int count = SplitArguments(fen, words, " ;");
-  EXPECT_EQ(TrySetBoardFromFEN(block, count, words, 0), 1) << fen;
-  block->status[1] = block->status[0];
-  block->move_list_end[0] = block->move_list;
-  perft_count = 0;
-  CountPerftNodes(block, 1, depth, side_to_move);
-  return perft_count;
-}
-
 TEST(PerftSlow, DeepCounts) {
-  struct Case {
-    const char* name;
-    const char* fen;
-    int depth;
-    u64 nodes;
-  } cases[] = {
+  const PerftCase cases[] = {
       {"initial 6", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 6, 119060324},
       {"kiwipete 5", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 5,
        193690690},
@@ -41,7 +16,7 @@ TEST(PerftSlow, DeepCounts) {
       {"middlegame 5", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -", 5,
        164075551},
   };
-  for (const Case& c : cases) EXPECT_EQ(Perft(c.fen, c.depth), c.nodes) << c.name;
+  ExpectPerftCounts(cases);
 }
 
 }  // namespace

@@ -1,26 +1,6 @@
-#include <gtest/gtest.h>
-
-#include "board/fen.h"
-#include "board/game.h"
-#include "frontend/commands.h"
-#include "frontend/game_state.h"
-#include "support/board_fixture.h"
+#include "perft_fixture.h"
 
 namespace {
-
-char words[kMaxArgs][kArgSize];
-
-// The leaf count of fen at depth, set up as the "perft" command does.
-u64 Perft(const char* fen, int depth) {
-  SearchBlock* block = FixtureBlock();
-  const int count = SplitArguments(fen, words, " ;");
-  EXPECT_EQ(TrySetBoardFromFEN(block, count, words, 0), 1) << fen;
-  block->status[1] = block->status[0];
-  block->move_list_end[0] = block->move_list;
-  perft_count = 0;
-  CountPerftNodes(block, 1, depth, side_to_move);
-  return perft_count;
-}
 
 constexpr char kInitial[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 constexpr char kKiwipete[] = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
@@ -33,12 +13,7 @@ constexpr char kMiddlegame[] =
     "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -";
 
 TEST(Perft, WellKnownCounts) {
-  struct Case {
-    const char* name;
-    const char* fen;
-    int depth;
-    u64 nodes;
-  } cases[] = {
+  const PerftCase cases[] = {
       {"initial 1", kInitial, 1, 20},
       {"initial 2", kInitial, 2, 400},
       {"initial 3", kInitial, 3, 8902},
@@ -66,19 +41,14 @@ TEST(Perft, WellKnownCounts) {
       {"middlegame 2", kMiddlegame, 2, 2079},
       {"middlegame 3", kMiddlegame, 3, 89890},
   };
-  for (const Case& c : cases) EXPECT_EQ(Perft(c.fen, c.depth), c.nodes) << c.name;
+  ExpectPerftCounts(cases);
 }
 
 // Small positions that each stress one rule: en passant that would expose the
 // king or gives check, castling that gives check or is forbidden,
 // promotions with and without check, and stalemate traps.
 TEST(Perft, RuleEdgeCases) {
-  struct Case {
-    const char* name;
-    const char* fen;
-    int depth;
-    u64 nodes;
-  } cases[] = {
+  const PerftCase cases[] = {
       {"illegal en passant", "3k4/3p4/8/K1P4r/8/8/8/8 b - -", 6, 1134888},
       {"en passant gives check", "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3", 6, 1440467},
       {"en passant behind a bishop", "8/8/4k3/8/2p5/8/B2P2K1/8 w - -", 6, 1015133},
@@ -94,7 +64,7 @@ TEST(Perft, RuleEdgeCases) {
       {"stalemate and checkmate", "8/k1P5/8/1K6/8/8/8/8 w - -", 7, 567584},
       {"double check", "8/8/2k5/5q2/5n2/8/5K2/8 b - -", 4, 23527},
   };
-  for (const Case& c : cases) EXPECT_EQ(Perft(c.fen, c.depth), c.nodes) << c.name;
+  ExpectPerftCounts(cases);
 }
 
 }  // namespace

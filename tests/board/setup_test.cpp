@@ -149,6 +149,24 @@ TEST_F(SetupTest, PositionsFromBoards) {
        1,
        0},
       {"no kings at all", {{A2, pawn}, {H7, -pawn}}, 3, 3, 0, 0, 0, 2, 64, 64, 0, 0, 0, 0, 0, 0},
+      // A castled side holds no right, as ApplyMove keys it.
+      {"both sides castled",
+       {{G1, king}, {F1, rook}, {C8, -king}, {D8, -rook}},
+       -1,
+       -1,
+       0,
+       castle_keys[0][black] ^ castle_keys[1][black] ^ castle_keys[0][white] ^
+           castle_keys[1][white],
+       0,
+       4,
+       C8,
+       G1,
+       5,
+       5,
+       1,
+       1,
+       0,
+       0},
   };
   for (const auto& c : cases) {
     PlaceMen(c.men, c.black_castle, c.white_castle, c.enpassant);
