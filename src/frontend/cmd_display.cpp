@@ -125,6 +125,8 @@ void ShowLogTail(FILE* out, int count) {
     snprintf(name, sizeof name, "%s", log_file_name);
   else
     snprintf(name, sizeof name, "%s/log.%03d", log_path, log_number - 1);
+  // What the program wrote last may still wait in the log's buffer.
+  if (log_file) fflush(log_file);
   FILE* log = fopen(name, "rb");
   if (!log) {
     printf("ERROR.  Unable to open log file %s\n", name);
@@ -316,7 +318,10 @@ int CommandHelp(SearchBlock*) {
   if (topic[0]) {
     int found = 0;
     while (fgets(command_line, kHelpPieceSize, file)) {
-      if (command_line[0] == '<' && strstr(command_line, topic)) {
+      // A section's closing "<end>" names no topic: taken for a header it
+      // would answer "help end" with the section after it.
+      if (command_line[0] == '<' && strstr(command_line, topic) &&
+          !IsHelpSectionEnd(command_line)) {
         found = 1;
         break;
       }

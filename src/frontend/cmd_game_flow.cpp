@@ -8,6 +8,7 @@
 #include "board/notation.h"
 #include "board/setup.h"
 #include "book/book.h"
+#include "frontend/cmd_display.h"
 #include "frontend/cmd_time.h"
 #include "frontend/commands.h"
 #include "frontend/exit.h"
@@ -183,18 +184,18 @@ int CommandForce(SearchBlock* block) {
 }
 
 int CommandInput(SearchBlock*) {
-  // A file name keeps its "/" and ";".
-  SplitCommandLine(kSplitFileName);
-  if (cmd_arg_count < 2) {
+  // The file name is the rest of the line, "/", ";" and blanks included.
+  char name[kCommandLineSize];
+  TextAfterWords(command_line, 1, name, sizeof name);
+  if (!name[0]) {
     printf("usage:  input <filename>\n");
     return kCommandDone;
   }
-  // A command file that was the input before is replaced, not closed.
-  input_stream = fopen(cmd_args[1], "rb");
-  if (!input_stream) {
-    printf("file does not exist.\n");
-    input_stream = stdin;
-  }
+  FILE* file = fopen(name, "rb");
+  // The command file read so far is replaced; nothing reads it again.
+  if (input_stream && input_stream != stdin) fclose(input_stream);
+  input_stream = file ? file : stdin;
+  if (!file) printf("file does not exist.\n");
   return kCommandDone;
 }
 

@@ -161,6 +161,27 @@ void ActOnSpecialPlayer(SearchBlock* block, int slot, const char* player) {
   }
 }
 
+// How the engine meets a titled player: a narrower book, an earlier
+// resignation, draws taken as they come, and no kibitzing.
+struct TitledPlayer {
+  const char* greeting;
+  int book_width;
+  int resign_threshold;  // at most this
+  int resign_count;
+};
+constexpr TitledPlayer kGrandmaster = {"playing a GM!\n", 3, 6, 4};
+constexpr TitledPlayer kInternationalMaster = {"playing an IM!\n", 4, 9, 5};
+
+void ActOnTitledPlayer(const TitledPlayer& title) {
+  PrintMasked(128, "%s", title.greeting);
+  book_width = title.book_width;
+  resign_threshold = std::min(resign_threshold, title.resign_threshold);
+  resign_count = title.resign_count;
+  draw_count = 4;
+  accept_draws = 1;
+  kibitz_level = 0;
+}
+
 // The draw score from the rating difference, in hundreds of points rounded
 // half away from zero and limited to ten: a stronger opponent makes a draw
 // worth more.
@@ -219,24 +240,8 @@ int CommandName(SearchBlock* block) {
       book_width = 1;
       tc_usage = 0;
     }
-    if (FindPlayer(kListGM, name) >= 0) {
-      PrintMasked(128, "playing a GM!\n");
-      book_width = 3;
-      resign_threshold = std::min(resign_threshold, 6);
-      resign_count = 4;
-      draw_count = 4;
-      accept_draws = 1;
-      kibitz_level = 0;
-    }
-    if (FindPlayer(kListIM, name) >= 0) {
-      PrintMasked(128, "playing an IM!\n");
-      book_width = 4;
-      resign_threshold = std::min(resign_threshold, 9);
-      resign_count = 5;
-      draw_count = 4;
-      accept_draws = 1;
-      kibitz_level = 0;
-    }
+    if (FindPlayer(kListGM, name) >= 0) ActOnTitledPlayer(kGrandmaster);
+    if (FindPlayer(kListIM, name) >= 0) ActOnTitledPlayer(kInternationalMaster);
     const int special = FindPlayer(kListSP, name);
     if (special >= 0) ActOnSpecialPlayer(block, special, typed);
   }

@@ -1,5 +1,7 @@
 #include "frontend/cmd_position.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "board/notation.h"
 #include "board/setup.h"
 #include "frontend/clocks.h"
+#include "frontend/cmd_display.h"
 #include "frontend/commands.h"
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
@@ -19,7 +22,8 @@
 
 namespace {
 
-constexpr int kFileNameSize = kCommandLineSize;
+// A file name as typed: the rest of a command line.
+constexpr int kTypedNameSize = kCommandLineSize;
 constexpr int kLoadLineSize = 128;  // lines of a "load" file: 127 characters are read
 
 // Usage lines, listings and most command errors go straight to standard
@@ -193,15 +197,6 @@ bool IsGameResult(const char* token) {
   return !strcmp(token, "1-0") || !strcmp(token, "0-1") || !strcmp(token, "1/2-1/2");
 }
 
-// Text that MoveFromGameText found no move in but that is written as one
-// (after its move number): an illegal or ambiguous move, not a number,
-// result or glyph.
-bool LooksLikeMove(const char* token) {
-  if (!strncmp(token, "0-0", 3)) return true;  // castling written with zeros
-  const char* move = token + strspn(token, "0123456789./-");
-  return (move[0] >= 'a' && move[0] <= 'z') || (move[0] >= 'A' && move[0] <= 'Z');
-}
-
 // Starts the game record anew at its start position: White moves first
 // unless the stored start has Black to move, whose first half-move is then
 // preceded by White's pass, as "setboard" records it.
@@ -216,17 +211,6 @@ void RestartGameRecord(SearchBlock* block) {
 
 }  // namespace
 
-void CommandArgumentText(char* text, int size) {
-  const char* p = command_line + strspn(command_line, " \t=");
-  p += strcspn(p, " \t=");
-  p += strspn(p, " \t=");
-  size_t length = strlen(p);
-  while (length > 0 && strchr(" \t\r\n", p[length - 1])) length--;
-  if (length > static_cast<size_t>(size - 1)) length = size - 1;
-  memcpy(text, p, length);
-  text[length] = 0;
-}
-
 void StartGameAtPosition(SearchBlock* block, int clear_game_over) {
   move_number = 1;
   if (side_to_move == black) {
@@ -239,7 +223,6 @@ void StartGameAtPosition(SearchBlock* block, int clear_game_over) {
 }
 
 int CommandSetboard(SearchBlock* block) {
-  if (SearchRunning()) return kRefusedBusy;
   const int count = SplitCommandLine(kSplitFen);
   if (count < 3) {
     Say("usage:  setboard <fen>\n");
@@ -251,7 +234,6 @@ int CommandSetboard(SearchBlock* block) {
 }
 
 int CommandFenLine(SearchBlock* block) {
-  if (SearchRunning()) return kRefusedBusy;
   const int count = SplitCommandLine(kSplitFen);
   SetBoardFromFEN(block, count, cmd_args, 0);
   StartGameAtPosition(block, 1);
@@ -277,16 +259,15 @@ int CommandWild(SearchBlock* block) {
 }
 
 int CommandLoad(SearchBlock* block) {
-  if (SearchRunning()) return kRefusedBusy;
   if (SplitCommandLine(kSplitFileName) < 3) {
     Say("usage:  input <filename> title\n");
     return kCommandDone;
   }
   // The title is the last word; the file name is everything before it, so
   // that a name may hold blanks and "/" as typed.
-  static char name[kFileNameSize];
+  static char name[kTypedNameSize];
   char title[kArgSize];
-  CommandArgumentText(name, sizeof name);
+  TextAfterWords(command_line, 1, name, sizeof name);
   char* cut = name + strlen(name);
   while (cut > name && !strchr(" \t=", cut[-1])) cut--;
   if (cut == name) {
@@ -330,7 +311,6 @@ int CommandMoveNumber(SearchBlock*) {
 }
 
 int CommandFlip(SearchBlock* block) {
-  if (SearchRunning()) return kRefusedBusy;
   int8_t* board = block->position.board;
   for (int square = 0; square < 32; square++) {
     const int8_t low = board[square];
@@ -351,7 +331,6 @@ int CommandFlip(SearchBlock* block) {
 }
 
 int CommandFlop(SearchBlock* block) {
-  if (SearchRunning()) return kRefusedBusy;
   int8_t* board = block->position.board;
   for (int rank = 0; rank < 8; rank++) {
     for (int file = 0; file < 4; file++) {
@@ -371,7 +350,6 @@ int CommandFlop(SearchBlock* block) {
 
 int CommandReset(SearchBlock* block) {
   if (!history_file) return kCommandDone;
-  if (SearchRunning()) return kRefusedBusy;
   if (cmd_arg_count < 2) {
     Say("usage:  reset <movenumber>\n");
     return kCommandDone;
@@ -391,22 +369,22 @@ int CommandReset(SearchBlock* block) {
   move_number = 1;
   StartClocksAtFirstControl();
   // Up to just before the half-move of move `target` by the side that was
-  // to move.
-  ReplayGameFile(block, 2 * target - side - 2);
+  // to move. Worked out wide: a number far past the game must not wrap to a
+  // slot before its start; the replay stops at the first empty slot anyway.
+  const long long last = 2LL * target - side - 2;
+  ReplayGameFile(block, static_cast<int>(std::min<long long>(last, INT_MAX)));
   moves_out_of_book = 0;
   Say("NOTICE: %d moves to next time control\n", tc_moves_remaining[root_wtm]);
   return kCommandDone;
 }
 
 int CommandRemove(SearchBlock* block) {
-  if (SearchRunning()) return kRefusedBusy;
   move_number--;
   RunBuiltLine(block, "reset %d", move_number);
   return kCommandDone;
 }
 
 int CommandUndo(SearchBlock* block) {
-  if (SearchRunning()) return kRefusedBusy;
   if (side_to_move == white && move_number == 1) return kCommandDone;
   side_to_move = Flip(side_to_move);
   if (side_to_move == black) move_number--;
@@ -415,11 +393,10 @@ int CommandUndo(SearchBlock* block) {
 }
 
 int CommandRead(SearchBlock* block) {
-  if (SearchRunning()) return kRefusedBusy;
   const int words = SplitCommandLine(kSplitFileName);
   const bool append = !strcmp(cmd_args[0], "reada");
-  static char name[kFileNameSize];
-  CommandArgumentText(name, sizeof name);
+  static char name[kTypedNameSize];
+  TextAfterWords(command_line, 1, name, sizeof name);
   // Opened before anything changes: a name that cannot be read leaves the
   // game as it was.
   FILE* file = nullptr;
@@ -456,11 +433,14 @@ int CommandRead(SearchBlock* block) {
     const int move = MoveFromGameText(block, token, 0, side_to_move);
     if (move < 0) break;
     if (!move) {
-      if (!LooksLikeMove(token)) continue;
+      // Numbers, results and glyphs pass unremarked; text written as a move
+      // is an illegal or ambiguous one.
+      const char* move_text = GameMoveText(token);
+      if (!move_text) continue;
       // Said with the move parser's own message; the moves before it stay
       // played. Typed moves may be typed again, a file's game ends here.
       char text[kArgSize];
-      snprintf(text, sizeof text, "%s", token + strspn(token, "0123456789./-"));
+      snprintf(text, sizeof text, "%s", move_text);
       ParseMoveText(block, text, 0, side_to_move, 0, 0);
       if (from_input) continue;
       break;
@@ -486,8 +466,8 @@ int CommandRead(SearchBlock* block) {
 }
 
 int CommandSavePosition(SearchBlock* block) {
-  static char name[kFileNameSize];
-  CommandArgumentText(name, sizeof name);
+  static char name[kTypedNameSize];
+  TextAfterWords(command_line, 1, name, sizeof name);
   char text[kCommandLineSize];
   if (!strcmp(name, "*")) {
     initial_fen[0] = 0;
@@ -517,8 +497,8 @@ int CommandSavePosition(SearchBlock* block) {
 }
 
 int CommandSaveGame(SearchBlock*) {
-  static char name[kFileNameSize];
-  CommandArgumentText(name, sizeof name);
+  static char name[kTypedNameSize];
+  TextAfterWords(command_line, 1, name, sizeof name);
   FILE* out = stdout;
   if (name[0]) {
     out = fopen(name, "wb");

@@ -29,8 +29,3 @@ int CommandHistory(SearchBlock* block);       // "history"
 // as the game's start ("savepos *").
 // clear_game_over is 0 for the editor, which leaves game_over as it was.
 void StartGameAtPosition(SearchBlock* block, int clear_game_over);
-
-// The text after the command word of command_line: blanks, tabs and "=" before
-// it skipped, blanks, tabs and line ends after it dropped, everything between
-// kept as typed ("/" and blanks included). Empty when there is none.
-void CommandArgumentText(char* text, int size);

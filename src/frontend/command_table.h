@@ -31,8 +31,9 @@ struct CommandRow {
   const char* words[3];  // tested in order; unused slots are null
   WordMatch match;
   WhileBusy busy;
-  const char*
-      resplit;  // delimiter set the line is split with again before the handler runs, or null
+  // The delimiter set the line is split with again before the handler runs,
+  // or null.
+  const char* resplit;
   CommandHandler handler;  // null while the command is not built: the row counts as absent
 };
 

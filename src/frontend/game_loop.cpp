@@ -272,10 +272,10 @@ Step ReadyForInput(SearchBlock* block) {
 }
 
 void ReadCommandLine(SearchBlock* block) {
-  if (!xboard) {
-    printf("%s(%d): ", SideName(side_to_move), move_number);
-    fflush(stdout);
-  }
+  if (!xboard) printf("%s(%d): ", SideName(side_to_move), move_number);
+  // Replies printed directly must reach an interface before the engine
+  // blocks for its next line.
+  fflush(stdout);
   const FILE* source = input_stream;
   const int got = ReadLine(command_line);
   if (log_file)

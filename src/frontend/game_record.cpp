@@ -1,5 +1,7 @@
 #include "frontend/game_record.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -20,7 +22,11 @@ char pgn_result[kResultSize] = "*";
 
 void SetTagText(char* tag, int size, const char* text) { snprintf(tag, size, "%s", text); }
 
-int CurrentSlot() { return 2 * move_number - side_to_move - 1; }
+int CurrentSlot() {
+  // Worked out wide: "mn" may set a move number whose double overflows.
+  const long long slot = 2LL * move_number - side_to_move - 1;
+  return static_cast<int>(std::clamp<long long>(slot, INT_MIN, INT_MAX));
+}
 
 int ReadGameSlot(int slot, char text[kSlotTextSize]) {
   text[0] = 0;
@@ -109,8 +115,8 @@ void WriteGameMoves(FILE* out) {
     WriteTag(out, "SetUp", "1");
   }
   fprintf(out, "\n");
-  // A move adds at most "999. " and nine characters and a blank, so a line
-  // cut at 60 never outgrows the buffer.
+  // A move adds at most its number (ten digits) and ". ", nine characters
+  // and a blank, so a line cut at 60 never outgrows the buffer.
   char line[128] = "";
   int length = 0;
   auto append = [&](const char* format, auto value) {

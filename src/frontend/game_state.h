@@ -10,7 +10,7 @@ extern int game_over;
 extern int thinking;           // a search for the engine's own move runs
 extern int pondering;          // a search on the opponent's time runs
 extern int puzzling;           // the short search for a move to ponder runs
-extern int initialized;        // start-up's first passes are done
+extern int initialized;        // the command line has run its second pass: EPD words count
 extern int ponder_move;        // the predicted reply
 extern int ponder_enabled;
 extern int output_long;        // write moves in the long coordinate form

@@ -12,6 +12,7 @@
 #include "frontend/output.h"
 #include "platform/console.h"
 #include "search/search_block.h"
+#include "search/threads.h"
 #include "search/time.h"
 
 FILE* input_stream = stdin;
@@ -25,6 +26,9 @@ int input_is_pipe = 0;
 namespace {
 
 constexpr int kMaxWordLength = kArgSize - 1;
+// Lines that arrive during a search keep "=" and "/" inside their words, so
+// that a move such as e8=Q reaches the move parser whole.
+constexpr const char* kSplitSearchLine = " \t;";
 constexpr Move kMoveFields = 0x1fffff;  // from, to, piece, captured, promote
 
 int pending_length = 0;
@@ -129,27 +133,29 @@ int PollLine(char* buffer, int size) {
 int EchoMoveNumber() { return side_to_move == black ? move_number - 1 : move_number; }
 
 void PrintStatusRequest(int ply) {
-  (void)ply;  // for the split-block listing once split points exist
   search_clock = ClockCentiseconds();
-  const unsigned elapsed = static_cast<unsigned>(search_clock - search_start_time);
+  const int elapsed = search_clock - search_start_time;
   const unsigned long long nodes = search_blocks[0]->nodes;
   if (xboard) {
     int unsearched = 0;
     for (int i = 0; i < root_move_count; i++)
       if (!(root_moves[i].status & kRootPicked)) unsearched++;
-    printf("stat01: %u %llu %d %d %d\n", elapsed, nodes, iteration_depth, unsearched,
+    printf("stat01: %d %llu %d %d %d\n", elapsed, nodes, iteration_depth, unsearched,
            root_move_count);
-  } else {
-    printf("time:%s nodes:%llu\n", FormatTime(elapsed), nodes);
+    fflush(stdout);
+    return;
   }
+  printf("time:%s nodes:%llu\n", FormatTime(static_cast<unsigned>(elapsed)), nodes);
   fflush(stdout);
+  // The console user sees where each thread is in the tree.
+  PrintSplitBlockTree(search_blocks[0], 1, 0, ply);
 }
 
 // A line that is no command while the engine ponders: the predicted move
 // turns the search into the engine's own; another move, or a word that asks
 // the engine to move, stops it. 1 when the handling of this poll ends.
 int HandlePonderLine() {
-  SplitCommandLine(" \t;");
+  SplitCommandLine(kSplitSearchLine);
   char word[kArgSize];
   snprintf(word, sizeof word, "%s", cmd_args[0]);
   char text[kArgSize];
@@ -206,7 +212,7 @@ int RunLineDuringSearch() {
   }
   if (result == -1) return 0;
   if (pondering) return HandlePonderLine();
-  SplitCommandLine(" \t;");
+  SplitCommandLine(kSplitSearchLine);
   PrintMasked(4095, "unrecognized/illegal command: %s\n", cmd_args[0]);
   return 0;
 }
@@ -221,7 +227,7 @@ void HandleWaitingLines(int ply) {
       return;
     }
     if (got == 0) return;
-    const int words = SplitCommandLine(" \t;");
+    const int words = SplitCommandLine(kSplitSearchLine);
     if (words == 0) {
       PrintMasked(128, "ok.\n");
       return;
@@ -268,6 +274,9 @@ int ReadInputChunk() {
       // the next read sees the end again and switches back.
       if (FinishUnterminatedFileLine()) return 1;
       fclose(input_stream);
+      // A cut last line ends with its file: the tail still being dropped
+      // is not the first line typed next.
+      skipping_cut_tail = false;
       standard_input_ended = false;
     } else {
       standard_input_ended = true;

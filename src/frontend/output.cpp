@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "frontend/game_record.h"
 #include "frontend/game_state.h"
 
 int display_options = 3327;
@@ -90,23 +91,13 @@ void PrintBoard(FILE* stream, const Position& position) {
 }
 
 void RecordPass() {
-  const int half_move = 2 * (move_number - 1) + (side_to_move ? 0 : 1);
-  bool cancelled = false;
-  if (history_file && half_move > 0) {
-    char word[32] = "";
-    fseek(history_file, (half_move - 1) * 10, SEEK_SET);
-    if (fscanf(history_file, "%31s", word) == 1 && strcmp(word, "pass") == 0) {
-      // Two passes in a row cancel: the earlier one is taken back.
-      cancelled = true;
-      if (side_to_move) move_number--;
-    }
-  }
-  if (!cancelled) {
-    if (history_file) {
-      fseek(history_file, half_move * 10, SEEK_SET);
-      fprintf(history_file, "%9s\n", "pass");
-      fflush(history_file);
-    }
+  const int slot = CurrentSlot();
+  char previous[kSlotTextSize];
+  if (slot > 0 && ReadGameSlot(slot - 1, previous) && !strcmp(previous, "pass")) {
+    // Two passes in a row cancel: the earlier one is taken back.
+    if (side_to_move) move_number--;
+  } else {
+    WriteGameSlot(slot, "pass");
     if (!side_to_move) move_number++;
   }
   side_to_move = Flip(side_to_move);

@@ -7,9 +7,9 @@
 
 #include "board/position.h"
 
-extern int display_options;   // output classes shown (default 3327)
-extern FILE* log_file;        // log.NNN, or null
-extern FILE* history_file;    // game.NNN, or null
+extern int display_options;  // output classes shown (default 3327)
+extern FILE* log_file;       // log.NNN, or null
+extern FILE* history_file;   // game.NNN, or null
 
 // Prints when mask shares a bit with display_options, always flushes stdout,
 // and writes every message to the log whatever its mask.

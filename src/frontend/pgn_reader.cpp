@@ -32,11 +32,11 @@ bool line_continues = false;
 
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
-// Castling written with zeros, with or without a check or mate mark; the
-// move-number skip would otherwise eat it.
+// Castling written with zeros, with or without a check or mate mark and an
+// annotation such as "!?"; the move-number skip would otherwise eat it.
 bool IsZeroCastling(const char* text) {
   size_t length = strlen(text);
-  while (length > 0 && (text[length - 1] == '+' || text[length - 1] == '#')) length--;
+  while (length > 0 && strchr("+#!?", text[length - 1])) length--;
   return (length == 3 && !strncmp(text, "0-0", 3)) || (length == 5 && !strncmp(text, "0-0-0", 5));
 }
 
@@ -296,7 +296,7 @@ int ReadPgnToken(FILE* file, int mode) {
     }
     if (!strchr(word, '{') && !strchr(word, '(')) {
       const size_t run = strspn(word, kMoveNumberCharacters);
-      const char* token = run >= 2 && !IsZeroCastling(word) ? word + run : word;
+      const char* token = run >= 2 ? word + run : word;
       if (IsLetter(token[0]) || strchr(token, '-')) {
         snprintf(command_line, kCommandLineSize, "%s", token);
         pgn_play_value = PlayValueAfterMove();
@@ -312,10 +312,15 @@ int ReadPgnToken(FILE* file, int mode) {
   }
 }
 
+const char* GameMoveText(const char* text) {
+  if (IsZeroCastling(text)) return text;
+  const char* move = text + strspn(text, "0123456789./-");
+  return IsLetter(move[0]) ? move : nullptr;
+}
+
 int MoveFromGameText(SearchBlock* block, const char* text, int ply, int wtm) {
-  const char* move = text;
-  if (!IsZeroCastling(move)) move += strspn(move, "0123456789./-");
-  if (!IsLetter(move[0]) && !IsZeroCastling(move)) return 0;
+  const char* move = GameMoveText(text);
+  if (!move) return 0;
   if (!strcmp(move, "exit")) return -1;
   char work[kArgSize];
   if (strlen(move) >= sizeof work) return 0;

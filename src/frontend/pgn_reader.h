@@ -27,6 +27,11 @@ extern int pgn_play_value;           // weight of a "play" comment after the las
 // is not lost).
 int ReadPgnToken(FILE* file, int mode);
 
+// The move part of a move-text token: a leading move number ("12." or
+// "12...") skipped, castling written with zeros kept whole; null when what
+// remains cannot be a move (a number, a result, a glyph).
+const char* GameMoveText(const char* text);
+
 // The legal move of wtm at ply of block that text denotes, 0 when it is none
 // (nothing is printed), -1 for the word "exit".
 int MoveFromGameText(SearchBlock* block, const char* text, int ply, int wtm);

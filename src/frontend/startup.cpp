@@ -197,6 +197,9 @@ void SetUpEngine() {
   ResetLocks();
   BuildAttackTables();
   BuildPawnStructureMasks();
+  // Without the key constants every position keys to 0: the trans/ref table
+  // would take each position for the root, and the book would find nothing.
+  BuildHashKeys();
   SearchBlock* root = search_blocks[0];
   SetInitialPosition(root);
   ClearKillersAndRepetition();
@@ -221,9 +224,7 @@ void PrintBanner() {
 }
 
 void LoadDefaultPersonality() {
-  FILE* file = fopen("brenok.cpf", "rb");
-  if (!file) return;
-  fclose(file);
+  if (!FileExists("brenok.cpf")) return;
   PrintMasked(4095, "using default personality file \"brenok.cpf\"\n");
   snprintf(command_line, sizeof command_line, "personality load brenok.cpf");
   ExecuteCommand(search_blocks[0]);

@@ -47,8 +47,8 @@ void RunRcFilePass(int pass);
 // the main thread's split blocks.
 void SetUpEngine();
 
-// Opens the book files from book_path and refuses a book.bin older than the
-// oldest version read (start-up).
+// Opens the book files from book_path at start-up; a book.bin made by a
+// version older than the oldest layout this program reads closes both books.
 void OpenBookFiles();
 
 // The number to use for the next log/game file pair: the chosen number (the

@@ -1,15 +1,12 @@
 #include "frontend/analyze.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "board/setup.h"
+#include "frontend/command_fixture.h"
 #include "frontend/command_table.h"
 #include "frontend/commands.h"
 #include "frontend/game_record.h"
@@ -18,9 +15,8 @@
 #include "frontend/interpreter.h"
 #include "frontend/output.h"
 #include "frontend/settings.h"
+#include "frontend/stdin_fixture.h"
 #include "search/search_setup.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,26 +33,8 @@ int RecordingKibitz(SearchBlock*) {
   return kCommandDone;
 }
 
-// The FEN placement of block's board.
-std::string Placement(const SearchBlock* block) {
-  std::string text;
-  for (int rank = 7; rank >= 0; rank--) {
-    int empty = 0;
-    for (int file = 0; file < 8; file++) {
-      const int code = block->position.board[rank * 8 + file];
-      if (!code) {
-        empty++;
-        continue;
-      }
-      if (empty) text += static_cast<char>('0' + empty);
-      empty = 0;
-      text += (code > 0 ? " PNBRQK" : " pnbrqk")[code > 0 ? code : -code];
-    }
-    if (empty) text += static_cast<char>('0' + empty);
-    if (rank) text += '/';
-  }
-  return text;
-}
+using command_test::CommandFileInput;
+using command_test::Placement;
 
 std::string Slot(int slot) {
   char text[kSlotTextSize];
@@ -92,12 +70,8 @@ class AnalyzeTest : public testing::Test {
     batch_mode = 1;
   }
   void TearDown() override {
-    if (input_stream != stdin) fclose(input_stream);
-    input_stream = stdin;
-    FlushInputBuffer();
     if (history_file) fclose(history_file);
     history_file = nullptr;
-    if (!lines_.empty()) fs::remove(lines_);
     abs_draw_score = saved_draw_score_;
     prune_depth = saved_prune_depth_;
     time_check_interval = saved_interval_;
@@ -111,16 +85,12 @@ class AnalyzeTest : public testing::Test {
   }
   // Analyses with lines as the command file; returns what it printed.
   std::string Analyze(const std::string& lines) {
-    lines_ = fs::temp_directory_path() / ("brenok_analyze_" + std::to_string(getpid()));
-    std::ofstream(lines_, std::ios::binary) << lines;
-    input_stream = fopen(lines_.c_str(), "rb");
-    EXPECT_NE(input_stream, nullptr);
+    CommandFileInput input(lines);
     testing::internal::CaptureStdout();
     AnalyzeMode();
     return testing::internal::GetCapturedStdout();
   }
   SearchBlock* block_ = nullptr;
-  fs::path lines_;
   int saved_draw_score_ = 0, saved_prune_depth_ = 0, saved_interval_ = 0, saved_nps_ = 0;
 };
 
@@ -179,8 +149,6 @@ TEST_F(AnalyzeTest, BackTakesHalfMoves) {
   for (const auto& c : cases) {
     SetStandardPosition(block_);
     move_number = 1;
-    if (input_stream != stdin) fclose(input_stream);
-    FlushInputBuffer();
     const std::string output = Analyze(c.lines);
     EXPECT_NE(output.find("analyze complete.\n"), std::string::npos) << c.name;
     EXPECT_EQ(side_to_move, c.side) << c.name;
@@ -191,10 +159,7 @@ TEST_F(AnalyzeTest, BackTakesHalfMoves) {
 
 TEST_F(AnalyzeTest, AnalyzeCommandEntersOnce) {
   snprintf(command_line, sizeof command_line, "analyze");
-  lines_ = fs::temp_directory_path() / ("brenok_analyze_" + std::to_string(getpid()));
-  std::ofstream(lines_, std::ios::binary) << "analyze\ne4\nexit\n";
-  input_stream = fopen(lines_.c_str(), "rb");
-  ASSERT_NE(input_stream, nullptr);
+  CommandFileInput input("analyze\ne4\nexit\n");
   testing::internal::CaptureStdout();
   EXPECT_EQ(ExecuteCommand(block_), kCommandDone);
   const std::string output = testing::internal::GetCapturedStdout();
@@ -213,27 +178,15 @@ TEST_F(AnalyzeTest, AnalyzeCommandEntersOnce) {
 // An interface analyses without a depth limit: each line it sends stops the
 // search, and "." asks for a status line without stopping it.
 TEST_F(AnalyzeTest, InterfaceLinesStopTheSearch) {
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  const int saved = dup(0);
-  dup2(ends[0], 0);
-  close(ends[0]);
-  const char lines[] = "e4\n.\nexit\n";
-  ASSERT_EQ(write(ends[1], lines, strlen(lines)), static_cast<ssize_t>(strlen(lines)));
+  // The writer stays open: the lines arrive as from an interface that waits.
+  StdinReplacement input;
+  input.Write("e4\n.\nexit\n");
   xboard = 1;
-  batch_mode = 0;
+  display_options = 128;
   search_depth_limit = 0;
-  input_mode_known = 0;
-  input_stream = stdin;
-  FlushInputBuffer();
   testing::internal::CaptureStdout();
   AnalyzeMode();
   const std::string output = testing::internal::GetCapturedStdout();
-  close(ends[1]);
-  dup2(saved, 0);
-  close(saved);
-  FlushInputBuffer();
-  input_mode_known = 0;
 
   EXPECT_NE(output.find("stat01: "), std::string::npos) << output;
   EXPECT_EQ(output.find("analyze.White"), std::string::npos) << "no console prompts";

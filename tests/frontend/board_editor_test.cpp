@@ -1,71 +1,27 @@
 #include "frontend/board_editor.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "board/setup.h"
+#include "frontend/command_fixture.h"
 #include "frontend/commands.h"
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
 #include "frontend/input.h"
 #include "frontend/interpreter.h"
 #include "frontend/output.h"
+#include "frontend/stdin_fixture.h"
 #include "support/board_fixture.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 constexpr char kStandard[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 
-// The FEN placement of block's board.
-std::string Placement(const SearchBlock* block) {
-  std::string text;
-  for (int rank = 7; rank >= 0; rank--) {
-    int empty = 0;
-    for (int file = 0; file < 8; file++) {
-      const int code = block->position.board[rank * 8 + file];
-      if (!code) {
-        empty++;
-        continue;
-      }
-      if (empty) text += static_cast<char>('0' + empty);
-      empty = 0;
-      text += (code > 0 ? " PNBRQK" : " pnbrqk")[code > 0 ? code : -code];
-    }
-    if (empty) text += static_cast<char>('0' + empty);
-    if (rank) text += '/';
-  }
-  return text;
-}
-
-// Editor lines come from a command file for the length of the object; the
-// file is left for standard input again at its end.
-class EditorInput {
- public:
-  explicit EditorInput(const std::string& lines) {
-    path_ = fs::temp_directory_path() / ("brenok_editor_" + std::to_string(getpid()));
-    std::ofstream(path_, std::ios::binary) << lines;
-    FlushInputBuffer();
-    input_stream = fopen(path_.c_str(), "rb");
-    EXPECT_NE(input_stream, nullptr);
-  }
-  ~EditorInput() {
-    if (input_stream && input_stream != stdin) fclose(input_stream);
-    input_stream = stdin;
-    FlushInputBuffer();
-    fs::remove(path_);
-  }
-
- private:
-  fs::path path_;
-};
+using command_test::CommandFileInput;
+using command_test::Placement;
 
 class EditorTest : public testing::Test {
  protected:
@@ -90,7 +46,7 @@ class EditorTest : public testing::Test {
   }
   // Runs the editor on lines; returns what it printed.
   std::string Edit(const std::string& lines) {
-    EditorInput input(lines);
+    CommandFileInput input(lines);
     testing::internal::CaptureStdout();
     EditBoard(block_);
     return testing::internal::GetCapturedStdout();
@@ -193,22 +149,12 @@ TEST_F(EditorTest, ShowsTheBoard) {
 }
 
 TEST_F(EditorTest, PromptsAtTheConsole) {
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  const int saved = dup(0);
-  dup2(ends[0], 0);
-  close(ends[0]);
-  const char lines[] = "#\nKe1\nc\nKe8\n.\n";
-  ASSERT_EQ(write(ends[1], lines, strlen(lines)), static_cast<ssize_t>(strlen(lines)));
-  close(ends[1]);
-  input_stream = stdin;
-  FlushInputBuffer();
+  StdinReplacement input;
+  input.Write("#\nKe1\nc\nKe8\n.\n");
+  input.CloseWriter();
   testing::internal::CaptureStdout();
   EditBoard(block_);
   const std::string output = testing::internal::GetCapturedStdout();
-  dup2(saved, 0);
-  close(saved);
-  FlushInputBuffer();
   EXPECT_EQ(output, "edit(white): edit(white): edit(white): edit(black): edit(black): ");
 }
 
@@ -218,7 +164,7 @@ TEST_F(EditorTest, EditCommandStartsTheGameThere) {
   move_number = 7;
   ponder_move = 1234;
   {
-    EditorInput input("#\nKe1\nRh1\nc\nKe8\n.\n");
+    CommandFileInput input("#\nKe1\nRh1\nc\nKe8\n.\n");
     snprintf(command_line, sizeof command_line, "edit");
     testing::internal::CaptureStdout();
     EXPECT_EQ(ExecuteCommand(block_), kCommandDone);

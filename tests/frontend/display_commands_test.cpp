@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "frontend/clocks.h"
 #include "frontend/cmd_display.h"
 #include "frontend/cmd_tables.h"
+#include "frontend/command_fixture.h"
 #include "frontend/command_table.h"
 #include "frontend/commands.h"
 #include "frontend/game_state.h"
@@ -18,6 +16,7 @@
 #include "frontend/output.h"
 #include "frontend/settings.h"
 #include "frontend/startup.h"
+#include "frontend/stdin_fixture.h"
 #include "search/hash.h"
 #include "search/search_setup.h"
 #include "search/threads.h"
@@ -27,29 +26,10 @@ namespace {
 namespace fs = std::filesystem;
 using search_test::Engine;
 
-struct Outcome {
-  int result;
-  std::string text;
-};
-
-Outcome RunLine(const std::string& line) {
-  snprintf(command_line, sizeof command_line, "%s", line.c_str());
-  testing::internal::CaptureStdout();
-  const int result = ExecuteCommand(Engine());
-  return {result, testing::internal::GetCapturedStdout()};
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using command_test::Outcome;
+using command_test::ReadFile;
+using command_test::RunLine;
+using command_test::WriteFile;
 
 // A fresh directory under the test temporary directory; its name holds a
 // blank so that every file name built from it must keep one.
@@ -319,28 +299,13 @@ TEST_F(DisplayCommandTest, InfoShowsSettingsAndTimeControl) {
 }
 
 // Standard input replaced by a pipe holding the given text, for the pager.
-class PipedInput {
+// Standard input holding text and then its end.
+class PipedInput : public StdinReplacement {
  public:
   explicit PipedInput(const std::string& text) {
-    saved_ = dup(0);
-    int ends[2];
-    if (pipe(ends) != 0) ADD_FAILURE() << "pipe";
-    if (write(ends[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-      ADD_FAILURE() << "write";
-    close(ends[1]);
-    dup2(ends[0], 0);
-    close(ends[0]);
-    FlushInputBuffer();
-    input_stream = stdin;
+    Write(text);
+    CloseWriter();
   }
-  ~PipedInput() {
-    dup2(saved_, 0);
-    close(saved_);
-    FlushInputBuffer();
-  }
-
- private:
-  int saved_ = -1;
 };
 
 class HelpTest : public DisplayCommandTest {
@@ -371,7 +336,7 @@ TEST_F(HelpTest, SectionsAndPages) {
   WriteFile("brenok.hlp",
             "General help.\nMore of it.\n<end>\n<hash [size]>\nhash one\nhash two\n"
             "<end>\n<long>\n" +
-                Lines(1, 30) + "<end>\n<unended>\nlast\n");
+                Lines(1, 30) + "<end>\n<end quit>\nend, quit\n<end>\n<unended>\nlast\n");
   struct {
     const char* line;
     std::string output;
@@ -379,6 +344,8 @@ TEST_F(HelpTest, SectionsAndPages) {
       {"help", "General help.\nMore of it.\n"},
       {"help hash", "hash one\nhash two\n"},
       {"help size", "hash one\nhash two\n"},  // the topic may stand anywhere in the header
+      // Not the first "<end>" line: it closes a section and names none.
+      {"help end", "end, quit\n"},
       {"help unended", "last\n"},
       {"help nothing", "Sorry, no help available for \"nothing\"\n"},
   };
@@ -419,7 +386,11 @@ TEST_F(HelpTest, ShippedFileCoversEveryCommand) {
       const Outcome out = RunLine(std::string("help ") + word);
       EXPECT_EQ(out.text.find("Sorry, no help"), std::string::npos) << word;
       EXPECT_EQ(out.text.find("ERROR"), std::string::npos) << word;
-      EXPECT_NE(out.text, "") << word;
+      // The section of the command itself: its first line names the row's
+      // first word ("read" for "reada").
+      const std::string first_line = out.text.substr(0, out.text.find('\n'));
+      EXPECT_NE(first_line.find(command_table[row].words[0]), std::string::npos)
+          << word << ": " << first_line;
     }
   }
 }
@@ -468,6 +439,15 @@ TEST_F(DisplayCommandTest, LogOnShowOff) {
   const fs::path nowhere = directory / "no such dir" / "x";
   EXPECT_EQ(RunLine("log +1 " + nowhere.string()).text,
             "ERROR.  Unable to open " + nowhere.string() + " for writing\n");
+
+  // The game loop writes each line it reads to the log before running it,
+  // without a flush of its own: the tail still shows it. Run uncaught, as
+  // catching standard output flushes every stream.
+  const std::string line = "log +1 " + out.string();
+  fprintf(log_file, "White(1): %s\n", line.c_str());
+  snprintf(command_line, sizeof command_line, "%s", line.c_str());
+  EXPECT_EQ(ExecuteCommand(Engine()), 1);
+  EXPECT_EQ(ReadFile(out), "White(1): " + line + "\n");
 
   EXPECT_EQ(RunLine("log off").text, "");
   EXPECT_EQ(log_file, nullptr);

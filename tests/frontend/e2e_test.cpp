@@ -1,223 +1,23 @@
 // The built program run as a user runs it: through pipes, as an interface
 // does, and on a pseudo-terminal, as at the console.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "frontend/program_fixture.h"
+#include "frontend/scratch_directory.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char kBinary[] = BRENOK_BINARY_DIR "/brenok";
-
-// Long enough for a loaded machine; only a hang ever waits this long.
-constexpr int kPatienceMs = 30000;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(file)), {});
-}
-
-// A scratch directory for the log, game, rc and book files, and the working
-// directory of the program.
-class Scratch {
- public:
-  Scratch() {
-    std::random_device random;
-    path_ = fs::path(testing::TempDir()) / ("brenok-e2e-" + std::to_string(random()));
-    fs::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string Path() const { return path_.string(); }
-  fs::path File(const std::string& name) const { return path_ / name; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(File(name), std::ios::binary) << bytes;
-  }
-  bool Exists(const std::string& name) const { return fs::exists(File(name)); }
-
- private:
-  fs::path path_;
-};
-
-// The program, started with its own environment and working directory.
-class Program {
- public:
-  struct Options {
-    std::vector<std::string> args;
-    std::vector<std::string> environment;  // "NAME=value"
-    std::string directory;
-    bool terminal = false;
-  };
-
-  explicit Program(const Options& options) {
-    signal(SIGPIPE, SIG_IGN);  // a write to a program that has ended must not end the test
-    std::vector<std::string> args = {kBinary};
-    args.insert(args.end(), options.args.begin(), options.args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = options.environment;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    if (options.terminal) {
-      int master = -1;
-      pid_ = forkpty(&master, nullptr, nullptr, nullptr);
-      if (pid_ == 0) Exec(options.directory, argv, envp);
-      to_program_ = from_program_ = master;
-    } else {
-      int input[2], output[2];
-      if (pipe(input) != 0 || pipe(output) != 0) return;
-      pid_ = fork();
-      if (pid_ == 0) {
-        dup2(input[0], 0);
-        dup2(output[1], 1);
-        dup2(output[1], 2);
-        close(input[0]);
-        close(input[1]);
-        close(output[0]);
-        close(output[1]);
-        Exec(options.directory, argv, envp);
-      }
-      close(input[0]);
-      close(output[1]);
-      to_program_ = input[1];
-      from_program_ = output[0];
-    }
-  }
-
-  ~Program() {
-    if (pid_ > 0 && status_ < 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    CloseInput();
-    CloseOutput();
-  }
-
-  bool Started() const { return pid_ > 0; }
-
-  void Send(const std::string& text) {
-    if (write(to_program_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-      ADD_FAILURE() << "could not send " << text;
-  }
-
-  // Ends the program's standard input (a pipe only; a terminal has one
-  // descriptor for both ways).
-  void CloseInput() {
-    if (to_program_ >= 0 && to_program_ != from_program_) close(to_program_);
-    if (to_program_ != from_program_) to_program_ = -1;
-  }
-  void CloseOutput() {
-    if (from_program_ >= 0) close(from_program_);
-    if (to_program_ == from_program_) to_program_ = -1;
-    from_program_ = -1;
-  }
-
-  // Reads until the output since the last mark holds text; false when the
-  // program ends or the patience runs out first.
-  bool ReadUntil(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-    while (output_.find(text, mark_) == std::string::npos) {
-      if (!ReadSome(deadline)) return false;
-    }
-    mark_ = output_.find(text, mark_) + text.size();
-    return true;
-  }
-
-  // Waits for the end of the program, reading its output meanwhile; the
-  // raw wait status, or -1 when it did not end in time (it is then killed).
-  int Wait() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-    for (;;) {
-      int status = 0;
-      const pid_t done = waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
-        status_ = status;
-        // What it wrote last is still in the pipe.
-        while (from_program_ >= 0 && ReadSome(std::chrono::steady_clock::now())) {
-        }
-        return status;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return -1;
-      if (from_program_ < 0 ||
-          !ReadSome(std::chrono::steady_clock::now() + std::chrono::milliseconds(50)))
-        usleep(10000);
-    }
-  }
-
-  // Exit code after a normal end, -1 after a signal or a hang.
-  int ExitCode() {
-    const int status = Wait();
-    if (status < 0 || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-  }
-
-  const std::string& Output() const { return output_; }
-
- private:
-  [[noreturn]] static void Exec(const std::string& directory, std::vector<char*>& argv,
-                                std::vector<char*>& envp) {
-    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-
-  bool ReadSome(std::chrono::steady_clock::time_point deadline) {
-    if (from_program_ < 0) return false;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    pollfd entry{from_program_, POLLIN, 0};
-    if (poll(&entry, 1, left > 0 ? static_cast<int>(left) : 0) <= 0) return false;
-    char buffer[4096];
-    const ssize_t got = read(from_program_, buffer, sizeof buffer);
-    // A terminal whose program has ended reports an error rather than the
-    // end of file.
-    if (got <= 0) return false;
-    output_.append(buffer, static_cast<size_t>(got));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int status_ = -1;
-  int to_program_ = -1;
-  int from_program_ = -1;
-  std::string output_;
-  size_t mark_ = 0;
-};
-
-std::vector<std::string> PathsIn(const Scratch& scratch) {
-  return {"BRENOK_LOG_PATH=" + scratch.Path(), "BRENOK_RC_PATH=" + scratch.Path(),
-          "BRENOK_BOOK_PATH=" + scratch.Path(), "BRENOK_TB_PATH=" + scratch.Path() + "/TB"};
-}
-
-Program::Options InScratch(const Scratch& scratch, std::vector<std::string> args = {}) {
-  Program::Options options;
-  options.args = std::move(args);
-  options.environment = PathsIn(scratch);
-  options.directory = scratch.Path();
-  return options;
-}
-
 // Sets or replaces a variable of the program's environment.
-void SetVariable(Program::Options* options, const std::string& name, const std::string& value) {
+void SetVariable(RunningProgram::Options* options, const std::string& name,
+                 const std::string& value) {
   for (auto& entry : options->environment) {
     if (entry.rfind(name + "=", 0) == 0) {
       entry = name + "=" + value;
@@ -255,8 +55,8 @@ std::string LittleEndian(uint32_t word) {
 }
 
 TEST(EndToEndTest, StartsInOrderAndQuits) {
-  Scratch scratch;
-  Program program(InScratch(scratch));
+  ScratchDirectory scratch("brenok-e2e");
+  RunningProgram program(RunningProgram::InScratch(scratch));
   ASSERT_TRUE(program.Started());
   ASSERT_TRUE(program.ReadUntil("White(1): ")) << program.Output();
   const std::string dir = scratch.Path();
@@ -279,7 +79,7 @@ TEST(EndToEndTest, StartsInOrderAndQuits) {
   EXPECT_TRUE(scratch.Exists("log.001"));
   EXPECT_TRUE(scratch.Exists("game.001"));
   // The banner is logged; the book messages came before the log was open.
-  const std::string log = ReadFile(scratch.File("log.001"));
+  const std::string log = scratch.Read("log.001");
   EXPECT_NE(log.find("Brenok v23.8"), std::string::npos) << log;
   EXPECT_NE(log.find("White(1): quit\n"), std::string::npos) << log;
 }
@@ -294,10 +94,10 @@ TEST(EndToEndTest, InterfaceIsToldToWait) {
       {"first argument xboard", {"xboard"}, false},
   };
   for (const auto& c : cases) {
-    Scratch scratch;
-    Program::Options options = InScratch(scratch, c.args);
+    ScratchDirectory scratch("brenok-e2e");
+    RunningProgram::Options options = RunningProgram::InScratch(scratch, c.args);
     if (c.environment) SetVariable(&options, "BRENOK_XBOARD", "whatever");
-    Program program(options);
+    RunningProgram program(options);
     ASSERT_TRUE(program.Started()) << c.name;
     program.CloseInput();
     EXPECT_EQ(program.ExitCode(), 0) << c.name << "\n" << program.Output();
@@ -308,8 +108,9 @@ TEST(EndToEndTest, InterfaceIsToldToWait) {
 }
 
 TEST(EndToEndTest, ArgumentsRunInTheirPasses) {
-  Scratch scratch;
-  Program program(InScratch(scratch, {"zzlogzz", "c", "zzpathzz", "zzplainzz"}));
+  ScratchDirectory scratch("brenok-e2e");
+  RunningProgram program(
+      RunningProgram::InScratch(scratch, {"zzlogzz", "c", "zzpathzz", "zzplainzz"}));
   ASSERT_TRUE(program.ReadUntil("White(1): ")) << program.Output();
   program.Send("end\n");
   EXPECT_EQ(program.ExitCode(), 0);
@@ -341,14 +142,16 @@ TEST(EndToEndTest, ArgumentsRunInTheirPasses) {
 }
 
 TEST(EndToEndTest, DirectoriesAndLogNumberFromTheFirstPass) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-e2e");
   fs::create_directories(scratch.File("logs"));
   fs::create_directories(scratch.File("books"));
   // The rc file's directory line runs before the book files are opened; its
-  // other lines run after start-up, and "exit" ends the pass early.
+  // other lines, the table size among them, run after start-up (the table is
+  // then allocated a second time), and "exit" ends the pass early.
   scratch.Write("brenok.rc",
-                "bookpath=" + scratch.Path() + "/books\nzzrczz\nexit\nzzafterexitzz\n");
-  Program program(InScratch(scratch, {"logpath=" + scratch.Path() + "/logs", "log=7"}));
+                "bookpath=" + scratch.Path() + "/books\nhash=1m\nzzrczz\nexit\nzzafterexitzz\n");
+  RunningProgram program(
+      RunningProgram::InScratch(scratch, {"logpath=" + scratch.Path() + "/logs", "log=7"}));
   ASSERT_TRUE(program.ReadUntil("White(1): ")) << program.Output();
   program.Send("quit\n");
   EXPECT_EQ(program.ExitCode(), 0) << program.Output();
@@ -361,6 +164,14 @@ TEST(EndToEndTest, DirectoriesAndLogNumberFromTheFirstPass) {
             std::string::npos)
       << out;
   EXPECT_EQ(Count(out, "ERROR \"zzrczz\" is unknown rc-file option\n"), 1) << out;
+  std::string missing;
+  EXPECT_TRUE(InOrder(out,
+                      {"unable to open book file [" + scratch.Path() + "/books/book.bin].\n",
+                       "hash table memory = 1M bytes", "Brenok v23.8"},
+                      &missing))
+      << missing << "\n"
+      << out;
+  EXPECT_EQ(Count(out, "hash table memory"), 1) << out;
   EXPECT_EQ(out.find("zzafterexitzz"), std::string::npos) << out;
   EXPECT_TRUE(scratch.Exists("logs/log.007"));
   EXPECT_TRUE(scratch.Exists("logs/game.007"));
@@ -369,10 +180,10 @@ TEST(EndToEndTest, DirectoriesAndLogNumberFromTheFirstPass) {
 }
 
 TEST(EndToEndTest, RcFileRunsInTwoPassesAndItsLastLineNeverSticks) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-e2e");
   // The editor left no line end after the last line.
   scratch.Write("brenok.rc", "zzrcpathzz\nzzrconezz\nzzrclastzz");
-  Program program(InScratch(scratch));
+  RunningProgram program(RunningProgram::InScratch(scratch));
   ASSERT_TRUE(program.ReadUntil("White(1): ")) << program.Output();
   program.Send("zzafterzz\n");
   ASSERT_TRUE(program.ReadUntil("White(1): ")) << program.Output();
@@ -399,15 +210,15 @@ TEST(EndToEndTest, RcFileRunsInTwoPassesAndItsLastLineNeverSticks) {
   // The typed line is read as typed.
   EXPECT_EQ(Count(out, "zzrclastzzzzafterzz"), 0) << out;
   EXPECT_NE(out.find("zzafterzz"), std::string::npos) << out;
-  const std::string log = ReadFile(scratch.File("log.001"));
+  const std::string log = scratch.Read("log.001");
   EXPECT_NE(log.find("White(1): zzafterzz\n"), std::string::npos) << log;
 }
 
 TEST(EndToEndTest, LogAndGameFilesAreNumberedAndNeverOverwritten) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-e2e");
   for (const char* name : {"log.001", "log.002", "log.003", "log.004", "log.005", "game.007"})
     scratch.Write(name, std::string("earlier ") + name + "\n");
-  Program program(InScratch(scratch));
+  RunningProgram program(RunningProgram::InScratch(scratch));
   ASSERT_TRUE(program.ReadUntil("White(1): ")) << program.Output();
   EXPECT_TRUE(scratch.Exists("log.006"));
   EXPECT_TRUE(scratch.Exists("game.006"));
@@ -424,42 +235,42 @@ TEST(EndToEndTest, LogAndGameFilesAreNumberedAndNeverOverwritten) {
   program.Send("quit\n");
   EXPECT_EQ(program.ExitCode(), 0) << program.Output();
 
-  EXPECT_EQ(ReadFile(scratch.File("game.006")), "       e4\n       e5\n");
-  EXPECT_EQ(ReadFile(scratch.File("game.007")), "earlier game.007\n");
+  EXPECT_EQ(scratch.Read("game.006"), "       e4\n       e5\n");
+  EXPECT_EQ(scratch.Read("game.007"), "earlier game.007\n");
   EXPECT_FALSE(scratch.Exists("log.007"));
-  EXPECT_EQ(ReadFile(scratch.File("game.008")), "       d4\n");
+  EXPECT_EQ(scratch.Read("game.008"), "       d4\n");
   EXPECT_FALSE(scratch.Exists("log.009"));
   EXPECT_FALSE(scratch.Exists("game.009"));
   for (const char* name : {"log.001", "log.005"})
-    EXPECT_EQ(ReadFile(scratch.File(name)), std::string("earlier ") + name + "\n");
+    EXPECT_EQ(scratch.Read(name), std::string("earlier ") + name + "\n");
   // Every line read is logged with the side to move and the move number.
-  const std::string log6 = ReadFile(scratch.File("log.006"));
+  const std::string log6 = scratch.Read("log.006");
   std::string missing;
   EXPECT_TRUE(InOrder(
       log6, {"White(1): xboard\n", "White(1): e2e4\n", "Black(1): e7e5\n", "White(2): new\n"},
       &missing))
       << missing << "\n"
       << log6;
-  const std::string log8 = ReadFile(scratch.File("log.008"));
+  const std::string log8 = scratch.Read("log.008");
   EXPECT_TRUE(InOrder(log8, {"White(1): new\n", "White(1): d2d4\n", "Black(1): quit\n"}, &missing))
       << missing << "\n"
       << log8;
 }
 
 TEST(EndToEndTest, EndOfInputEndsTheProgram) {
-  Scratch scratch;
-  Program program(InScratch(scratch));
+  ScratchDirectory scratch("brenok-e2e");
+  RunningProgram program(RunningProgram::InScratch(scratch));
   ASSERT_TRUE(program.ReadUntil("White(1): ")) << program.Output();
   program.Send("zznotamovezz\n");
   program.CloseInput();
   EXPECT_EQ(program.ExitCode(), 0) << program.Output();
-  const std::string log = ReadFile(scratch.File("log.001"));
+  const std::string log = scratch.Read("log.001");
   EXPECT_NE(log.find("White(1): zznotamovezz\n"), std::string::npos) << log;
 }
 
 TEST(EndToEndTest, ClosedInterfaceEndsThroughEndOfInputNotASignal) {
-  Scratch scratch;
-  Program program(InScratch(scratch));
+  ScratchDirectory scratch("brenok-e2e");
+  RunningProgram program(RunningProgram::InScratch(scratch));
   ASSERT_TRUE(program.ReadUntil("White(1): ")) << program.Output();
   // Nobody reads any more: the answer to the line and the next prompt are
   // written into a pipe without a reader.
@@ -471,15 +282,15 @@ TEST(EndToEndTest, ClosedInterfaceEndsThroughEndOfInputNotASignal) {
   EXPECT_FALSE(WIFSIGNALED(status)) << "signal " << WTERMSIG(status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   // It read the line after its output had gone.
-  const std::string log = ReadFile(scratch.File("log.001"));
+  const std::string log = scratch.Read("log.001");
   EXPECT_NE(log.find("White(1): zznotamovezz\n"), std::string::npos) << log;
 }
 
 TEST(EndToEndTest, ConsolePromptOnATerminal) {
-  Scratch scratch;
-  Program::Options options = InScratch(scratch);
+  ScratchDirectory scratch("brenok-e2e");
+  RunningProgram::Options options = RunningProgram::InScratch(scratch);
   options.terminal = true;
-  Program program(options);
+  RunningProgram program(options);
   ASSERT_TRUE(program.Started());
   // The prompt stands without a line end while the program waits.
   ASSERT_TRUE(program.ReadUntil("\nWhite(1): ")) << program.Output();
@@ -491,11 +302,11 @@ TEST(EndToEndTest, ConsolePromptOnATerminal) {
 }
 
 TEST(EndToEndTest, LongEnvironmentValueIsCut) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-e2e");
   const std::string long_path = "/nonexistent-" + std::string(200 - 13, 'b');
-  Program::Options options = InScratch(scratch);
+  RunningProgram::Options options = RunningProgram::InScratch(scratch);
   SetVariable(&options, "BRENOK_BOOK_PATH", long_path);
-  Program program(options);
+  RunningProgram program(options);
   ASSERT_TRUE(program.ReadUntil("White(1): ")) << program.Output();
   program.Send("quit\n");
   EXPECT_EQ(program.ExitCode(), 0);
@@ -506,10 +317,10 @@ TEST(EndToEndTest, LongEnvironmentValueIsCut) {
 }
 
 TEST(EndToEndTest, UnopenableGameFileIsFatal) {
-  Scratch scratch;
-  Program::Options options = InScratch(scratch);
+  ScratchDirectory scratch("brenok-e2e");
+  RunningProgram::Options options = RunningProgram::InScratch(scratch);
   SetVariable(&options, "BRENOK_LOG_PATH", scratch.Path() + "/no-such-directory");
-  Program program(options);
+  RunningProgram program(options);
   program.CloseInput();
   EXPECT_EQ(program.ExitCode(), 1) << program.Output();
   EXPECT_NE(program.Output().find("ERROR, unable to open game history file, exiting\n"),
@@ -529,12 +340,12 @@ TEST(EndToEndTest, BookVersionAndDefaultPersonality) {
       {"version 22.9", (22u << 16) + 9, true},
   };
   for (const auto& c : cases) {
-    Scratch scratch;
+    ScratchDirectory scratch("brenok-e2e");
     scratch.Write("book.bin", body + LittleEndian(c.version));
     scratch.Write("books.bin", body + LittleEndian(c.version));
     scratch.Write("bookc.bin", body + LittleEndian(c.version));
     scratch.Write("brenok.cpf", "");
-    Program program(InScratch(scratch));
+    RunningProgram program(RunningProgram::InScratch(scratch));
     ASSERT_TRUE(program.ReadUntil("White(1): ")) << c.name << "\n" << program.Output();
     program.Send("quit\n");
     EXPECT_EQ(program.ExitCode(), 0) << c.name;

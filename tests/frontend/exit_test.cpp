@@ -22,7 +22,7 @@ void ClearWorkSlots() {
 TEST(EndHelperThreadsTest, EveryHelperIsToldToEnd) {
   ClearWorkSlots();
   threads_started.store(0);
-  EXPECT_EQ(EndHelperThreads(kHelperEndWait), 1);
+  EXPECT_EQ(EndHelperThreads(1, kThreadEndWait), 1);
   EXPECT_EQ(thread_work[0].load(), nullptr) << "the main thread's slot";
   for (int t = 1; t < kMaxThreads; t++) EXPECT_EQ(thread_work[t].load(), kTerminateThread) << t;
   ClearWorkSlots();
@@ -37,7 +37,7 @@ TEST(EndHelperThreadsTest, WaitsForAHelperThatEnds) {
       std::this_thread::yield();
     threads_started.fetch_sub(1);
   });
-  EXPECT_EQ(EndHelperThreads(60 * 100), 1);
+  EXPECT_EQ(EndHelperThreads(1, 60 * 100), 1);
   EXPECT_EQ(threads_started.load(), 0);
   helper.join();
   ClearWorkSlots();
@@ -46,7 +46,7 @@ TEST(EndHelperThreadsTest, WaitsForAHelperThatEnds) {
 TEST(EndHelperThreadsTest, GivesUpOnAHelperThatNeverEnds) {
   ClearWorkSlots();
   threads_started.store(1);
-  EXPECT_EQ(EndHelperThreads(5), 0);
+  EXPECT_EQ(EndHelperThreads(1, 5), 0);
   threads_started.store(0);
   ClearWorkSlots();
 }

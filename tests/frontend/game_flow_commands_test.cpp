@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "board/notation.h"
 #include "board/setup.h"
 #include "frontend/cmd_game_flow.h"
+#include "frontend/command_fixture.h"
 #include "frontend/commands.h"
+#include "frontend/game_moves_fixture.h"
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
 #include "frontend/input.h"
@@ -72,27 +75,11 @@ class GameFlowTest : public testing::Test {
   }
 
   CommandRun Run(const std::string& line) {
-    snprintf(command_line, kCommandLineSize, "%s", line.c_str());
-    testing::internal::CaptureStdout();
-    const int result = ExecuteCommand(block_);
-    return {result, testing::internal::GetCapturedStdout()};
+    const command_test::Outcome outcome = command_test::RunLine(line);
+    return {outcome.result, outcome.text};
   }
 
-  // Plays moves into the game as the game loop does.
-  void Play(const std::string& moves) {
-    std::istringstream words(moves);
-    std::string word;
-    while (words >> word) {
-      char text[64];
-      snprintf(text, sizeof text, "%s", word.c_str());
-      const Move move = ParseMoveText(block_, text, 0, side_to_move, 1, 0);
-      ASSERT_NE(move, 0) << "illegal test move " << word;
-      WriteGameSlot(CurrentSlot(), MoveToSan(block_, move, 0, side_to_move));
-      MakeGameMove(block_, move, side_to_move);
-      if (side_to_move == black) move_number++;
-      side_to_move = Flip(side_to_move);
-    }
-  }
+  void Play(const std::string& moves) { game_moves::PlayRecordedMoves(block_, moves); }
 
   std::string Slot(int index) {
     char text[kSlotTextSize];
@@ -537,6 +524,38 @@ TEST(LooksLikeMoveTest, TellsMoveShapesFromOtherWords) {
       {"", 0},      {"+", 0},      {"1/2-1/2", 0}, {"computer", 0}, {"e2e4e5", 0}, {"Zf3", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(LooksLikeMove(c.word), c.move) << c.word;
+}
+
+}  // namespace
+
+namespace {
+
+// "input" takes the whole rest of the line as the file name and closes the
+// command file it replaces.
+TEST(InputCommandTest, ReplacesTheCommandFileWithoutLeakingIt) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "brenok input dir";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path first = dir / "first file.txt";
+  const std::filesystem::path second = dir / "second file.txt";
+  command_test::WriteFile(first, "sd 4\n");
+  command_test::WriteFile(second, "sd 5\n");
+  const int before = command_test::OpenDescriptors();
+  for (int i = 0; i < 20; i++) {
+    command_test::RunLine("input " + first.string());
+    command_test::RunLine("input " + second.string());
+  }
+  EXPECT_EQ(command_test::OpenDescriptors(), before + 1);  // only the last file stays open
+  ASSERT_NE(input_stream, stdin);
+  char line[64] = "";
+  ASSERT_EQ(ReadLine(line, sizeof line), 1);
+  EXPECT_STREQ(line, "sd 5");
+  fclose(input_stream);
+  input_stream = stdin;
+  FlushInputBuffer();
+  const auto missing = command_test::RunLine("input " + (dir / "none").string());
+  EXPECT_EQ(missing.text, "file does not exist.\n");
+  EXPECT_EQ(input_stream, stdin);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

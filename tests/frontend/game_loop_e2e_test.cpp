@@ -1,121 +1,33 @@
 // Whole games with the built program: at the console on a pseudo-terminal,
 // and as an xboard/winboard interface hears it through pipes.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "frontend/program_fixture.h"
+#include "frontend/scratch_directory.h"
 
 namespace {
 
-const char kBinary[] = BRENOK_BINARY_DIR "/brenok";
-
-// Long enough for a loaded machine; only a fault ever waits this long.
-constexpr int kPatienceMs = 60000;
-
-class Scratch {
+// The program on a terminal (the console) or on two pipes (an interface),
+// sent whole lines.
+class Game : public RunningProgram {
  public:
-  Scratch() {
-    std::random_device random;
-    path_ = fs::path(testing::TempDir()) / ("brenok-game-" + std::to_string(random()));
-    fs::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string Path() const { return path_.string(); }
-  std::string Read(const std::string& name) const {
-    std::ifstream file(path_ / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), {});
-  }
+  Game(const ScratchDirectory& scratch, bool terminal)
+      : RunningProgram(GameOptions(scratch, terminal)) {}
 
- private:
-  fs::path path_;
-};
-
-// The program on a terminal (the console) or on two pipes (an interface).
-class Game {
- public:
-  Game(const Scratch& scratch, bool terminal) : terminal_(terminal) {
-    signal(SIGPIPE, SIG_IGN);
-    std::vector<std::string> environment = {
-        "BRENOK_LOG_PATH=" + scratch.Path(), "BRENOK_RC_PATH=" + scratch.Path(),
-        "BRENOK_BOOK_PATH=" + scratch.Path(), "BRENOK_TB_PATH=" + scratch.Path() + "/TB"};
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string binary = kBinary;
-    std::vector<char*> argv = {binary.data(), nullptr};
-    if (terminal) {
-      int master = -1;
-      pid_ = forkpty(&master, nullptr, nullptr, nullptr);
-      if (pid_ == 0) Exec(scratch.Path(), argv, envp);
-      to_ = from_ = master;
-    } else {
-      int input[2], output[2];
-      if (pipe(input) != 0 || pipe(output) != 0) return;
-      pid_ = fork();
-      if (pid_ == 0) {
-        dup2(input[0], 0);
-        dup2(output[1], 1);
-        dup2(output[1], 2);
-        close(input[0]);
-        close(input[1]);
-        close(output[0]);
-        close(output[1]);
-        Exec(scratch.Path(), argv, envp);
-      }
-      close(input[0]);
-      close(output[1]);
-      to_ = input[1];
-      from_ = output[0];
-    }
-  }
-
-  ~Game() {
-    if (pid_ > 0 && !ended_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (to_ >= 0 && to_ != from_) close(to_);
-    if (from_ >= 0) close(from_);
-  }
-
-  bool Started() const { return pid_ > 0; }
-
-  void Send(const std::string& line) {
-    const std::string text = line + "\n";
-    if (write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-      ADD_FAILURE() << "could not send " << line;
-  }
+  void Send(const std::string& line) { RunningProgram::Send(line + "\n"); }
 
   // Reads until the output after the mark holds text; returns what came
   // from the mark to the end of text and moves the mark there. Fails the
   // test (and returns what came) when the program ends or patience runs out.
   std::string Until(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-    while (output_.find(text, mark_) == std::string::npos) {
-      if (!ReadSome(deadline)) {
-        ADD_FAILURE() << "never came: " << text << "\n--- output ---\n" << output_;
-        return output_.substr(mark_);
-      }
-    }
-    const size_t end = output_.find(text, mark_) + text.size();
-    std::string part = output_.substr(mark_, end - mark_);
-    mark_ = end;
+    std::string part;
+    if (!ReadUntil(text, &part))
+      ADD_FAILURE() << "never came: " << text << "\n--- output ---\n" << Output();
     return part;
   }
 
@@ -129,52 +41,17 @@ class Game {
   // Sends "quit" and waits for the end; the exit code, or -1.
   int Quit() {
     Send("quit");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        ended_ = true;
-        while (ReadSome(std::chrono::steady_clock::now())) {
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      ReadSome(std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
-    }
-    return -1;
+    return ExitCode();
   }
-
-  const std::string& Output() const { return output_; }
 
  private:
-  [[noreturn]] static void Exec(const std::string& directory, std::vector<char*>& argv,
-                                std::vector<char*>& envp) {
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+  static Options GameOptions(const ScratchDirectory& scratch, bool terminal) {
+    Options options = InScratch(scratch);
+    options.terminal = terminal;
+    // Whole games on a loaded machine.
+    options.patience_ms = 60000;
+    return options;
   }
-
-  bool ReadSome(std::chrono::steady_clock::time_point deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    pollfd entry{from_, POLLIN, 0};
-    if (poll(&entry, 1, left > 0 ? static_cast<int>(left) : 0) <= 0) return false;
-    char buffer[4096];
-    const ssize_t got = read(from_, buffer, sizeof buffer);
-    if (got <= 0) return false;
-    // A terminal ends lines with a carriage return too.
-    for (ssize_t i = 0; i < got; i++)
-      if (!terminal_ || buffer[i] != '\r') output_ += buffer[i];
-    return true;
-  }
-
-  bool terminal_;
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  int to_ = -1;
-  int from_ = -1;
-  std::string output_;
-  size_t mark_ = 0;
 };
 
 bool Has(const std::string& text, const std::string& part) {
@@ -191,8 +68,10 @@ int MoveLines(const std::string& text) {
   return count;
 }
 
-// An interface session after the handshake, the engine playing Black.
-void StartInterface(Game& game, const std::string& time_setting) {
+// An interface session after the handshake, the engine playing Black; false
+// when the program did not start.
+bool StartInterface(Game& game, const std::string& time_setting) {
+  if (!game.Started()) return false;
   game.Until("White(1): ");
   game.Send("xboard");
   game.Send("protover 2");
@@ -200,23 +79,25 @@ void StartInterface(Game& game, const std::string& time_setting) {
   game.Send("new");
   game.Send(time_setting);
   game.Send("post");
+  return true;
 }
 
 // A console session at its first prompt, without the bell before the
-// engine's moves.
-void StartConsole(Game& game) {
+// engine's moves; false when the program did not start.
+bool StartConsole(Game& game) {
+  if (!game.Started()) return false;
   game.Until("\nWhite(1): ");
   game.Send("alarm off");
   game.Until("White(1): ");
+  return true;
 }
 
 // ---------------------------------------------------------------- console
 
 TEST(ConsoleGameTest, PromptsMovesAndTimeLines) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-game");
   Game game(scratch, true);
-  ASSERT_TRUE(game.Started());
-  StartConsole(game);
+  ASSERT_TRUE(StartConsole(game));
   game.Send("sd 3");
   game.Until("White(1): ");
   game.Send("e4");
@@ -236,13 +117,16 @@ TEST(ConsoleGameTest, PromptsMovesAndTimeLines) {
   EXPECT_EQ(slots.substr(0, 10), "       e4\n");
   EXPECT_EQ(slots.substr(20, 10), "       d4\n");
   EXPECT_EQ(slots.substr(10, 9).find(move), 9 - move.size()) << slots;
+  // Every line read is logged under the side to move, commands too.
+  const std::string log = scratch.Read("log.001");
+  for (const char* line : {"White(1): sd 3\n", "White(1): e4\n", "White(2): d4\n"})
+    EXPECT_TRUE(Has(log, line)) << line << log;
 }
 
 TEST(ConsoleGameTest, MateInTwoIsAnnounced) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-game");
   Game game(scratch, true);
-  ASSERT_TRUE(game.Started());
-  StartConsole(game);
+  ASSERT_TRUE(StartConsole(game));
   game.Send("sd 6");
   game.Send("setboard 1k6/8/2K5/8/8/8/8/7R b - -");
   game.Until("Black(1): ");
@@ -253,10 +137,9 @@ TEST(ConsoleGameTest, MateInTwoIsAnnounced) {
 }
 
 TEST(ConsoleGameTest, MatingMoveEndsWithTheResult) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-game");
   Game game(scratch, true);
-  ASSERT_TRUE(game.Started());
-  StartConsole(game);
+  ASSERT_TRUE(StartConsole(game));
   game.Send("sd 4");
   game.Send("setboard 6k1/5ppp/8/8/8/p7/8/3R2K1 b - -");
   game.Until("Black(1): ");
@@ -267,10 +150,9 @@ TEST(ConsoleGameTest, MatingMoveEndsWithTheResult) {
 }
 
 TEST(ConsoleGameTest, InsufficientMaterialIsClaimedAndPlayGoesOn) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-game");
   Game game(scratch, true);
-  ASSERT_TRUE(game.Started());
-  StartConsole(game);
+  ASSERT_TRUE(StartConsole(game));
   game.Send("sd 3");
   game.Send("setboard 4k3/8/8/8/8/8/3p4/4KB2 w - -");
   game.Until("White(1): ");
@@ -315,10 +197,9 @@ TEST(ConsoleGameTest, DrawOffersAndResignation) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Scratch scratch;
+    ScratchDirectory scratch("brenok-game");
     Game game(scratch, true);
-    ASSERT_TRUE(game.Started());
-    StartConsole(game);
+    ASSERT_TRUE(StartConsole(game));
     game.Send("sd 3");
     game.Send(std::string("setboard ") + c.fen);
     game.Until("Black(1): ");
@@ -340,10 +221,9 @@ TEST(ConsoleGameTest, DrawOffersAndResignation) {
 // The predicted move comes while the engine ponders: the search goes on as
 // the engine's own, and its move follows without a second search.
 TEST(ConsoleGameTest, PonderHitAtTheConsole) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-game");
   Game game(scratch, true);
-  ASSERT_TRUE(game.Started());
-  StartConsole(game);
+  ASSERT_TRUE(StartConsole(game));
   game.Send("st 1");
   game.Send("e4");
   game.Until("\nBlack(1): ");
@@ -365,10 +245,9 @@ TEST(ConsoleGameTest, PonderHitAtTheConsole) {
 // ------------------------------------------------------------- interface
 
 TEST(InterfaceGameTest, MovesInAndOut) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-game");
   Game game(scratch, false);
-  ASSERT_TRUE(game.Started());
-  StartInterface(game, "sd 3");
+  ASSERT_TRUE(StartInterface(game, "sd 3"));
   game.Send("e2e4");
   std::string heard = game.Until("\nmove ");
   const std::string first = game.RestOfLine();
@@ -393,10 +272,9 @@ TEST(InterfaceGameTest, MovesInAndOut) {
 
 // Thinking lines carry the score from the engine's side: Black, a queen up.
 TEST(InterfaceGameTest, ThinkingScoreFromTheEnginesSide) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-game");
   Game game(scratch, false);
-  ASSERT_TRUE(game.Started());
-  StartInterface(game, "sd 4");
+  ASSERT_TRUE(StartInterface(game, "sd 4"));
   game.Send("setboard 3qk3/8/8/8/8/8/8/4K3 w - -");
   game.Send("e1e2");
   const std::string reply = game.Until("\nmove ");
@@ -413,10 +291,9 @@ TEST(InterfaceGameTest, ThinkingScoreFromTheEnginesSide) {
 TEST(InterfaceGameTest, ForceAndNewDuringTheEnginesSearch) {
   for (const char* command : {"force", "new"}) {
     SCOPED_TRACE(command);
-    Scratch scratch;
+    ScratchDirectory scratch("brenok-game");
     Game game(scratch, false);
-    ASSERT_TRUE(game.Started());
-    StartInterface(game, "st 30");
+    ASSERT_TRUE(StartInterface(game, "st 30"));
     game.Send("e2e4");
     game.Until("\n\t");  // the search has shown a line: it runs
     game.Send(command);
@@ -444,10 +321,9 @@ TEST(InterfaceGameTest, ForceAndNewDuringTheEnginesSearch) {
 }
 
 TEST(InterfaceGameTest, PingDuringTheSearchIsAnsweredAfterTheMove) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-game");
   Game game(scratch, false);
-  ASSERT_TRUE(game.Started());
-  StartInterface(game, "st 2");
+  ASSERT_TRUE(StartInterface(game, "st 2"));
   game.Send("e2e4");
   game.Until("\n\t");
   game.Send("ping 5");
@@ -459,10 +335,9 @@ TEST(InterfaceGameTest, PingDuringTheSearchIsAnsweredAfterTheMove) {
 
 // A line the engine's own search must refuse runs once the engine is idle.
 TEST(InterfaceGameTest, RefusedLineRunsAfterTheMove) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-game");
   Game game(scratch, false);
-  ASSERT_TRUE(game.Started());
-  StartInterface(game, "st 2");
+  ASSERT_TRUE(StartInterface(game, "st 2"));
   game.Send("e2e4");
   game.Until("\n\t");
   game.Send("setboard k7/8/8/8/8/8/8/7K w - -");
@@ -482,10 +357,9 @@ TEST(InterfaceGameTest, RefusedLineRunsAfterTheMove) {
 TEST(InterfaceGameTest, PonderHitThenForceOrNew) {
   for (const char* command : {"force", "new"}) {
     SCOPED_TRACE(command);
-    Scratch scratch;
+    ScratchDirectory scratch("brenok-game");
     Game game(scratch, false);
-    ASSERT_TRUE(game.Started());
-    StartInterface(game, "st 1");
+    ASSERT_TRUE(StartInterface(game, "st 1"));
     game.Send("e2e4");
     game.Until("\nmove ");
     const std::string reply = game.RestOfLine();
@@ -507,10 +381,9 @@ TEST(InterfaceGameTest, PonderHitThenForceOrNew) {
 }
 
 TEST(InterfaceGameTest, PonderHitIsAnsweredWithoutASecondSearch) {
-  Scratch scratch;
+  ScratchDirectory scratch("brenok-game");
   Game game(scratch, false);
-  ASSERT_TRUE(game.Started());
-  StartInterface(game, "st 1");
+  ASSERT_TRUE(StartInterface(game, "st 1"));
   game.Send("e2e4");
   game.Until("\nmove ");
   game.Until("Hint: ");
@@ -539,10 +412,9 @@ TEST(InterfaceGameTest, NoMoveAfterTheEnginesResult) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Scratch scratch;
+    ScratchDirectory scratch("brenok-game");
     Game game(scratch, false);
-    ASSERT_TRUE(game.Started());
-    StartInterface(game, "sd 3");
+    ASSERT_TRUE(StartInterface(game, "sd 3"));
     game.Send("force");
     game.Send(std::string("setboard ") + c.fen);
     game.Send(c.setup);

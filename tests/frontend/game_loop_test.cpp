@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -388,6 +389,76 @@ TEST_F(GameLoopStepsTest, KeptPonderResultIsPlayedAndNotCharged) {
   EXPECT_EQ(last_move_value, 33);
   EXPECT_LT(own_time_used, 100);
   EXPECT_EQ(tc_time_remaining[white], 180000 - own_time_used);
+}
+
+// The engine's move is taken from a kept ponder line so that its value is
+// exactly the one under test.
+TEST_F(GameLoopStepsTest, DrawClaimsAfterTheEnginesMove) {
+  const struct {
+    const char* name;
+    int rule50;       // before the engine's move
+    const char* fen;  // its moves chosen so that none resets the counter
+    std::vector<const char*> before;
+    const char* move;  // the engine's
+    int value;
+    const char* claim;   // null: no claim
+    const char* result;  // the interface's result line, null: none
+  } cases[] = {
+      {"the move reaches a counter of 100",
+       99,
+       "r3k3/8/8/8/8/8/8/4K2R w - -",
+       {},
+       "Kd1",
+       0,
+       "I claim a draw by the 50 move rule after my move.\n",
+       "1/2-1/2 {Drawn by 50-move rule}\n"},
+      {"just below the winning bound the engine claims",
+       99,
+       "r3k3/8/8/8/8/8/8/4K2R w - -",
+       {},
+       "Kd1",
+       31743,
+       "I claim a draw by the 50 move rule after my move.\n",
+       "1/2-1/2 {Drawn by 50-move rule}\n"},
+      {"a winning engine does not claim the fifty-move draw",
+       99,
+       "r3k3/8/8/8/8/8/8/4K2R w - -",
+       {},
+       "Kd1",
+       31744,
+       nullptr,
+       nullptr},
+      {"the move makes the third occurrence",
+       0,
+       "r3k3/8/8/8/8/8/8/4K2R w - -",
+       {"Kd1", "Kd8", "Ke1", "Ke8", "Kd1", "Kd8", "Ke1"},
+       "Ke8",
+       0,
+       "I claim a draw by 3-fold repetition after my move.\n",
+       "1/2-1/2 {Drawn by 3-fold repetition}\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetPosition(c.fen);
+    for (const char* move : c.before) PlayMoves({move});
+    block_->status[0].rule50 = c.rule50;
+    xboard = 1;
+    game_over = 0;
+    ponder_result = kPonderHit;
+    ponder_value = c.value;
+    ponder_line = PVRecord{};
+    ponder_line.path[1] = ParseMove(c.move);
+    ponder_line.pathl = 2;
+    const std::string out = Printed([&] { EXPECT_EQ(PlayEngineMove(block_), 1); });
+    EXPECT_TRUE(Contains(out, "move ")) << out;
+    for (const char* claim : {"I claim a draw by the 50 move rule after my move.\n",
+                              "I claim a draw by 3-fold repetition after my move.\n"})
+      EXPECT_EQ(Contains(out, claim), c.claim && !strcmp(c.claim, claim)) << claim << out;
+    if (c.result)
+      EXPECT_TRUE(Contains(out, c.result)) << out;
+    else
+      EXPECT_FALSE(Contains(out, "1/2-1/2")) << out;
+  }
 }
 
 TEST_F(GameLoopStepsTest, AnotherReplyThanPredictedMeansASearch) {

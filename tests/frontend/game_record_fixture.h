@@ -15,6 +15,7 @@
 #include "board/notation.h"
 #include "board/setup.h"
 #include "frontend/clocks.h"
+#include "frontend/command_fixture.h"
 #include "frontend/commands.h"
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
@@ -128,24 +129,6 @@ class GameRecordTest : public testing::Test {
     std::string command = "mkdir -p '" + dir + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     return dir + "/" + name;
-  }
-
-  static std::string ReadFile(const std::string& path) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return "<missing>";
-    std::string text;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
-    fclose(f);
-    return text;
-  }
-
-  static void WriteFile(const std::string& path, const std::string& text) {
-    FILE* f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
   }
 
   SearchBlock* block_ = nullptr;

@@ -15,8 +15,10 @@
 #include "board/setup.h"
 #include "frontend/command_table.h"
 #include "frontend/commands.h"
+#include "frontend/game_loop.h"
 #include "frontend/game_state.h"
 #include "frontend/output.h"
+#include "frontend/stdin_fixture.h"
 #include "search/search_block.h"
 #include "search/time.h"
 #include "support/board_fixture.h"
@@ -25,59 +27,6 @@
 #endif
 
 namespace {
-
-// Standard input replaced by a pipe (or a pseudo-terminal) for the life of
-// the object, with the reader's state fresh.
-class StdinReplacement {
- public:
-  StdinReplacement() {
-    saved_ = dup(0);
-    int ends[2];
-    if (pipe(ends) != 0) ADD_FAILURE() << "pipe";
-    dup2(ends[0], 0);
-    close(ends[0]);
-    writer_ = ends[1];
-    ResetReader();
-  }
-  // Standard input becomes the descriptor given (taken over).
-  explicit StdinReplacement(int descriptor) {
-    saved_ = dup(0);
-    dup2(descriptor, 0);
-    close(descriptor);
-    ResetReader();
-  }
-  ~StdinReplacement() {
-    CloseWriter();
-    dup2(saved_, 0);
-    close(saved_);
-    ResetReader();
-  }
-  void Write(const std::string& text) {
-    ASSERT_EQ(write(writer_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  }
-  void CloseWriter() {
-    if (writer_ >= 0) close(writer_);
-    writer_ = -1;
-  }
-  // Reads all written bytes into pending_input (each read takes at most 2048).
-  void Pull(size_t bytes) {
-    const size_t start = strlen(pending_input);
-    while (strlen(pending_input) < start + bytes)
-      if (!ReadInputChunk()) break;
-  }
-
- private:
-  static void ResetReader() {
-    FlushInputBuffer();
-    input_stream = stdin;
-    xboard = 0;
-    batch_mode = 0;
-    input_mode_known = 0;
-    display_options = 3327;
-  }
-  int saved_ = -1;
-  int writer_ = -1;
-};
 
 struct Read {
   int result;
@@ -194,6 +143,30 @@ TEST(ReadLineTest, CommandFileEndsBackOnStandardInput) {
   EXPECT_EQ(input_stream, stdin);
   EXPECT_STREQ(pending_input, "");
   in.Write("new\n");
+  ASSERT_EQ(ReadLine(command_line), 1);
+  EXPECT_STREQ(command_line, "new");
+  remove(path.c_str());
+}
+
+TEST(ReadLineTest, CutLastLineOfACommandFileLeavesTypedInputWhole) {
+  const std::string path = testing::TempDir() + "brenok_input_test_long_last_line.txt";
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  fputs(("sd 3\n" + std::string(5000, 'x')).c_str(), file);  // no line end after it
+  fclose(file);
+
+  StdinReplacement in;
+  input_stream = fopen(path.c_str(), "rb");
+  ASSERT_NE(input_stream, nullptr);
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(ReadLine(command_line), 1);
+  EXPECT_STREQ(command_line, "sd 3");
+  ASSERT_EQ(ReadLine(command_line), 1);
+  EXPECT_EQ(std::string(command_line), std::string(4095, 'x'));
+  EXPECT_EQ(ReadLine(command_line), -1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(input_stream, stdin);
+  in.Write("new\nnext\n");
   ASSERT_EQ(ReadLine(command_line), 1);
   EXPECT_STREQ(command_line, "new");
   remove(path.c_str());
@@ -318,6 +291,8 @@ class SearchInputTest : public testing::Test {
     initialized = 0;
     abort_search.store(0);
     input_status = 0;
+    // A refused line is kept for the game loop; none may reach another test.
+    ClearDeferredLines();
   }
   // Runs the handler on the lines (all pending at once) and returns the output.
   std::string Handle(StdinReplacement& in, const std::string& lines) {
@@ -349,8 +324,10 @@ TEST_F(SearchInputTest, LinesDuringASearch) {
       {"? moves now during the own search", kThinking, 0, "?\n", 1, 0, "Black\\(1\\): \\?\n", ""},
       {"? is ignored while pondering", kPondering, 0, "?\n", 0, 0, "White\\(1\\): \\?\n", ""},
       {"? is ignored in analysis", kAnalysis, 0, "?\n", 0, 0, "Black\\(1\\): \\?\n", ""},
-      {"console status goes on with the next line", kThinking, 0, ".\n?\n", 1, 0,
-       "time: *[0-9.:]+ nodes:12345\nBlack\\(1\\): \\?\n", ""},
+      {"console status lists the plies, then the next line", kThinking, 0, ".\n?\n", 1, 0,
+       "time: *[0-9.:]+ nodes:12345\n1:2/3  2:[0-9]+/[0-9]+  3:[0-9]+/[0-9]+  \n"
+       "Black\\(1\\): \\?\n",
+       ""},
       {"interface status ends the poll", kThinking, 1, ".\n?\n", 0, 0,
        "stat01: [0-9]+ 12345 7 2 3\n", "?\n"},
       {"unknown word during the own search", kThinking, 0, "xyzzy 3\n", 0, 0,
@@ -397,6 +374,17 @@ TEST_F(SearchInputTest, LinesDuringASearch) {
     }
     TearDown();
   }
+}
+
+TEST_F(SearchInputTest, InterfaceStatusPrintsItsFieldsAsSignedNumbers) {
+  StdinReplacement in;
+  xboard = 1;
+  thinking = 1;
+  // A start time read after the clock of the request: the difference is
+  // negative and must read as such, not as a count near 2^32.
+  search_start_time = ClockCentiseconds() + 500;
+  const std::string output = Handle(in, ".\n");
+  EXPECT_TRUE(std::regex_match(output, std::regex("stat01: -[0-9]+ 12345 7 2 3\n"))) << output;
 }
 
 // Stand-in handlers for rows whose commands live elsewhere.

@@ -1,8 +1,8 @@
 #include "frontend/interpreter.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -14,6 +14,8 @@
 #include "frontend/game_state.h"
 #include "frontend/input.h"
 #include "frontend/output.h"
+#include "frontend/stdin_fixture.h"
+#include "search/hash.h"
 #include "support/board_fixture.h"
 #if BRENOK_FULL
 #include "epd/epd_hook.h"
@@ -267,6 +269,43 @@ TEST(InterpreterTest, SplittingAndLineForms) {
   EXPECT_EQ(stand_in_calls, 0);
 }
 
+TEST(InterpreterTest, AbbreviationsRunTheFirstCommandInOrder) {
+  thinking = pondering = 0;
+  xboard = 0;
+  const int saved_display = display_options;
+  display_options = 3327;
+  struct {
+    const char* typed;
+    const char* output;  // the start of what the command prints
+  } cases[] = {
+      {"p", "hash path table memory = "},
+      {"s", "usage:  smpgroup <threads>\n"},
+      {"w", "usage:  whisper <level>\n"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    const int result = Interpret(c.typed);
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, 1) << c.typed;
+    EXPECT_EQ(output.rfind(c.output, 0), 0u) << c.typed << ": " << output;
+  }
+  display_options = saved_display;
+}
+
+TEST(InterpreterTest, TableSizeIsRefusedDuringTheEnginesSearch) {
+  const uint64_t entries = trans_ref_entries;
+  const TransRefEntry* table = trans_ref;
+  thinking = 1;
+  testing::internal::CaptureStdout();
+  const int result = Interpret("hash 1m");
+  const std::string output = testing::internal::GetCapturedStdout();
+  thinking = 0;
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(output, "") << "the caller, not the interpreter, answers a refusal";
+  EXPECT_EQ(trans_ref_entries, entries);
+  EXPECT_EQ(trans_ref, table);
+}
+
 TEST(InterpreterTest, BusyRowsAnswerAtOnce) {
   // The words whose rows return 2 or 3 while a search runs.
   const std::set<std::string> refused = {
@@ -310,36 +349,12 @@ TEST(InterpreterTest, BusyRowsAnswerAtOnce) {
   EXPECT_EQ(stopping_rows, 2);
 }
 
-// Standard input replaced by a pipe, so that lines come from the command input.
-class TypedInput {
- public:
-  TypedInput() {
-    saved_ = dup(0);
-    int ends[2];
-    if (pipe(ends) != 0) ADD_FAILURE() << "pipe";
-    dup2(ends[0], 0);
-    close(ends[0]);
-    writer_ = ends[1];
-    FlushInputBuffer();
-    input_stream = stdin;
-  }
-  ~TypedInput() {
-    close(writer_);
-    dup2(saved_, 0);
-    close(saved_);
-    FlushInputBuffer();
-  }
-  int InterpretTyped(const std::string& line) {
-    const std::string text = line + "\n";
-    if (write(writer_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return -9;
-    if (ReadLine(command_line) != 1) return -9;
-    return ExecuteCommand(FixtureBlock());
-  }
-
- private:
-  int saved_ = -1;
-  int writer_ = -1;
-};
+// A line typed at the command input, run as the game loop runs it; -9 when
+// no line came.
+int InterpretTyped(StdinReplacement& in, const std::string& line) {
+  if (!in.Type(line)) return -9;
+  return ExecuteCommand(FixtureBlock());
+}
 
 bool FileExists(const std::string& path) {
   FILE* file = fopen(path.c_str(), "rb");
@@ -362,18 +377,18 @@ TEST(InterpreterTest, ShellEscapeRunsOnlyTypedConsoleLines) {
   };
   for (const auto& c : cases) {
     remove(marker.c_str());
+    StdinReplacement in;
     xboard = c.interface;
-    TypedInput in;
     testing::internal::CaptureStdout();
-    const int result = c.typed ? in.InterpretTyped(line) : Interpret(line.c_str());
+    const int result = c.typed ? InterpretTyped(in, line) : Interpret(line.c_str());
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(result, 1) << c.name;
     EXPECT_EQ(FileExists(marker), c.runs) << c.name;
   }
   xboard = 0;
   // A line built while a typed line runs is not typed itself.
-  TypedInput in;
-  EXPECT_EQ(in.InterpretTyped("# first"), 1);
+  StdinReplacement in;
+  EXPECT_EQ(InterpretTyped(in, "# first"), 1);
   remove(marker.c_str());
   testing::internal::CaptureStdout();
   EXPECT_EQ(Interpret(line.c_str()), 1);

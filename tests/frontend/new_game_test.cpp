@@ -4,9 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,14 +13,13 @@
 #include "frontend/game_state.h"
 #include "frontend/interpreter.h"
 #include "frontend/output.h"
+#include "frontend/scratch_directory.h"
 #include "frontend/settings.h"
 #include "frontend/startup.h"
 #include "search/hash.h"
 #include "search/output.h"
 #include "search/threads.h"
 #include "support/board_fixture.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -137,11 +133,8 @@ class NewGameTest : public testing::Test {
  protected:
   void SetUp() override {
     block_ = FixtureBlock();
-    std::random_device random;
-    directory_ = fs::path(testing::TempDir()) / ("brenok-newgame-" + std::to_string(random()));
-    fs::create_directories(directory_);
     saved_log_path_ = log_path;
-    SetPath(log_path, directory_.string().c_str());
+    SetPath(log_path, scratch_.Path().c_str());
     saved_log_ = log_file;
     saved_history_ = history_file;
     log_file = history_file = nullptr;
@@ -159,16 +152,10 @@ class NewGameTest : public testing::Test {
     new_game_pending = 0;
     thinking = pondering = 0;
     for (int t = 0; t < kMaxThreads; t++) thread_work[t].store(nullptr);
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
-  bool Exists(const std::string& name) const { return fs::exists(directory_ / name); }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(directory_ / name) << text;
   }
 
   SearchBlock* block_ = nullptr;
-  fs::path directory_;
+  ScratchDirectory scratch_{"brenok-newgame"};
 
  private:
   std::string saved_log_path_;
@@ -317,10 +304,9 @@ TEST_F(NewGameTest, NewFilesOnlyAfterAPlayedMove) {
       {"a closed log keeps both files", {}, true, false, 1},
   };
   for (const auto& c : cases) {
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-    fs::create_directories(directory_);
-    for (const auto& name : c.existing) Write(name, "an earlier game\n");
+    ScratchDirectory directory("brenok-newgame-case");
+    SetPath(log_path, directory.Path().c_str());
+    for (const auto& name : c.existing) directory.Write(name, "an earlier game\n");
     log_number = 0;
     OpenLogAndGameFiles();
     ASSERT_NE(history_file, nullptr) << c.name;
@@ -336,23 +322,20 @@ TEST_F(NewGameTest, NewFilesOnlyAfterAPlayedMove) {
     char log_name[16], game_name[16];
     snprintf(log_name, sizeof log_name, "log.%03d", c.want_number);
     snprintf(game_name, sizeof game_name, "game.%03d", c.want_number);
-    EXPECT_TRUE(Exists(game_name)) << c.name;
+    EXPECT_TRUE(directory.Exists(game_name)) << c.name;
     if (c.log_open) {
-      EXPECT_TRUE(Exists(log_name)) << c.name;
+      EXPECT_TRUE(directory.Exists(log_name)) << c.name;
     }
     EXPECT_EQ(moves_played, 0) << c.name;
     if (c.want_number == 1) {
       EXPECT_EQ(history_file, first_history) << c.name;
-      EXPECT_FALSE(Exists("game.002")) << c.name;
+      EXPECT_FALSE(directory.Exists("game.002")) << c.name;
     } else {
       // The game that was played keeps its file.
-      EXPECT_EQ(fs::file_size(directory_ / "game.001"), 10u) << c.name;
+      EXPECT_EQ(directory.Read("game.001"), "       e4\n") << c.name;
     }
-    for (const auto& name : c.existing) {
-      std::ifstream file(directory_ / name);
-      std::string text((std::istreambuf_iterator<char>(file)), {});
-      EXPECT_EQ(text, "an earlier game\n") << c.name << " " << name;
-    }
+    for (const auto& name : c.existing)
+      EXPECT_EQ(directory.Read(name), "an earlier game\n") << c.name << " " << name;
     if (log_file) fclose(log_file);
     if (history_file) fclose(history_file);
     log_file = history_file = nullptr;

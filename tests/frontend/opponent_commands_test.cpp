@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "book/book.h"
@@ -13,6 +12,7 @@
 #include "eval/personality.h"
 #include "frontend/clocks.h"
 #include "frontend/cmd_opponent.h"
+#include "frontend/command_fixture.h"
 #include "frontend/commands.h"
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
@@ -29,14 +29,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using command_test::WriteFile;
+
 // Runs line as the interpreter does and returns what it printed.
 std::string Command(const std::string& line, int* result = nullptr) {
-  snprintf(command_line, sizeof command_line, "%s", line.c_str());
-  testing::internal::CaptureStdout();
-  const int code = ExecuteCommand(FixtureBlock());
-  const std::string output = testing::internal::GetCapturedStdout();
-  if (result) *result = code;
-  return output;
+  const command_test::Outcome outcome = command_test::RunLine(line);
+  if (result) *result = outcome.result;
+  return outcome.text;
 }
 
 std::string Hello() {
@@ -44,20 +43,6 @@ std::string Hello() {
   snprintf(text, sizeof text, "tellicsnoalias kibitz Hello from Brenok v%s! (%d cpus)\n",
            version_text, max_threads > 1 ? max_threads : 1);
   return text;
-}
-
-int OpenDescriptors() {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  if (!dir) return -1;
-  while (readdir(dir)) count++;
-  closedir(dir);
-  return count;
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
 }
 
 // Every setting these commands touch at its start-up value, the lists empty,
@@ -382,12 +367,12 @@ TEST_F(OpponentTest, SpecialPlayerBookAndPersonality) {
 
   // Game after game against her: each "name" opens her book again, and the
   // one opened for the game before is closed.
-  const int descriptors = OpenDescriptors();
+  const int descriptors = command_test::OpenDescriptors();
   for (int game = 0; game < 20; game++) {
     start_book_file = people;
     Command("name carla");
   }
-  EXPECT_EQ(OpenDescriptors(), descriptors);
+  EXPECT_EQ(command_test::OpenDescriptors(), descriptors);
   EXPECT_EQ(start_book_file, special_player_book_file);
 
   // A book gone since it was listed leaves the start book as it was.

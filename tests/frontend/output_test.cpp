@@ -7,6 +7,7 @@
 #include <string>
 
 #include "frontend/commands.h"
+#include "frontend/game_record.h"
 #include "frontend/game_state.h"
 
 namespace {
@@ -36,8 +37,8 @@ TEST(FormatterTest, TimesAndSizes) {
 
 TEST(PrintBoardTest, DrawsCellsFromWhitesSide) {
   Position position{};
-  position.board[A1] = 4;    // white rook
-  position.board[E8] = -6;   // black king
+  position.board[A1] = 4;   // white rook
+  position.board[E8] = -6;  // black king
   char* text = nullptr;
   size_t size = 0;
   FILE* stream = open_memstream(&text, &size);
@@ -92,6 +93,23 @@ TEST_F(GameFileTest, BlackPassAdvancesTheMoveNumber) {
   EXPECT_EQ(Slot(5), "     pass\n");  // Black's 3rd half-move: byte 50
   EXPECT_EQ(side_to_move, 1);
   EXPECT_EQ(move_number, 4);
+}
+
+TEST_F(GameFileTest, PassBeforeTheFirstMoveLeavesTheRecordedMoves) {
+  WriteGameSlot(0, "e4");
+  WriteGameSlot(1, "e5");
+  char word[kSlotTextSize];
+  ASSERT_EQ(ReadGameSlot(0, word), 1);
+  // "mn 0" puts the game before its first slot; a pass there has no slot of
+  // its own and must not land on a recorded move.
+  move_number = 0;
+  side_to_move = 1;
+  RecordPass();
+  EXPECT_EQ(Slot(0), "       e4\n");
+  EXPECT_EQ(Slot(1), "       e5\n");
+  EXPECT_EQ(Slot(2), "");
+  EXPECT_EQ(side_to_move, 0);
+  EXPECT_EQ(move_number, 0);
 }
 
 TEST(PrintMaskedTest, LogsEvenWhenHidden) {

@@ -2,14 +2,13 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "board/tables.h"
 #include "eval/personality.h"
 #include "frontend/cmd_personality.h"
+#include "frontend/command_fixture.h"
 #include "frontend/commands.h"
 #include "frontend/game_state.h"
 #include "frontend/input.h"
@@ -24,29 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using search_test::Engine;
 
-struct Outcome {
-  int result;
-  std::string text;
-};
-
-Outcome RunLine(const std::string& line) {
-  snprintf(command_line, sizeof command_line, "%s", line.c_str());
-  testing::internal::CaptureStdout();
-  const int result = ExecuteCommand(Engine());
-  return {result, testing::internal::GetCapturedStdout()};
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-}
+using command_test::Outcome;
+using command_test::ReadFile;
+using command_test::RunLine;
+using command_test::WriteFile;
 
 // The values of every settable term, slot by slot (empty for the others).
 using TermValues = std::vector<std::vector<int>>;

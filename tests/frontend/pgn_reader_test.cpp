@@ -199,9 +199,20 @@ TEST_F(PgnReaderTest, MoveFromGameTextGivesLegalMovesOnly) {
     bool legal;
     int special;
   } cases[] = {
-      {"Kf1", true, 0},   {"12.Kd1", true, 0}, {"0-0", true, 0},  {"0-0-0", true, 0},
-      {"Ke3", false, 0},  {"1-0", false, 0},   {"*", false, 0},   {"exit", false, -1},
-      {"Rxa8+", true, 0}, {"Rh1h8", true, 0},  {"Nf3", false, 0},
+      {"Kf1", true, 0},
+      {"12.Kd1", true, 0},
+      {"0-0", true, 0},
+      {"0-0-0", true, 0},
+      {"Ke3", false, 0},
+      {"1-0", false, 0},
+      {"*", false, 0},
+      {"exit", false, -1},
+      {"Rxa8+", true, 0},
+      {"Rh1h8", true, 0},
+      {"Nf3", false, 0},
+      // An annotation after castling written with zeros.
+      {"0-0!", true, 0},
+      {"0-0-0?!", true, 0},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();

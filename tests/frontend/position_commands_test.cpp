@@ -13,6 +13,9 @@
 
 namespace {
 
+using command_test::ReadFile;
+using command_test::WriteFile;
+
 constexpr char kStart[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -";
 
 using PositionCommandTest = GameRecordTest;
@@ -216,6 +219,21 @@ TEST_F(TakeBackTest, ResetStopsAtAnIllegalSlot) {
   EXPECT_EQ(Fen(), fens_[3]);
   EXPECT_EQ(side_to_move, 0);
   EXPECT_EQ(move_number, 2);
+}
+
+TEST_F(TakeBackTest, AMoveNumberFarPastTheGameKeepsEveryRecordedMove) {
+  // Twice the number does not fit an int: worked out in it, the slot count
+  // would wrap below the game's start.
+  const CommandRun run = Run("reset 1500000000");
+  EXPECT_NE(run.out.find("ERROR!  move  is illegal\n"), std::string::npos) << run.out;
+  EXPECT_EQ(Fen(), fens_[9]);
+  EXPECT_EQ(side_to_move, 0);
+  EXPECT_EQ(move_number, 5);
+  Run("mn 1500000000");
+  SetTagText(pgn_result, kResultSize, "*");
+  const std::string game = Run("savegame").out;
+  EXPECT_NE(game.find("\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O *\n"), std::string::npos)
+      << game;
 }
 
 TEST_F(PositionCommandTest, UndoAtTheStartAndResetWithoutAGameFile) {
@@ -440,6 +458,14 @@ TEST_F(ReadCommandTest, ReadStopsAtAnIllegalMoveAndKeepsTheMovesBeforeIt) {
   EXPECT_EQ(move_number, 4);
   const std::string got = Fen();
   EXPECT_EQ(got, Reference("e4 e5 Nf3 Nc6 Bb5 Nf6"));
+}
+
+TEST_F(ReadCommandTest, AnIllegalCastlingWrittenWithZerosIsNamed) {
+  const std::string path = TempPath("early castling.pgn");
+  WriteFile(path, "1. e4 e5 2. 0-0 Nc6\n");
+  const CommandRun run = Run("read " + path);
+  EXPECT_NE(run.out.find("Illegal move: 0-0\n"), std::string::npos) << run.out;
+  EXPECT_EQ(Fen(), Reference("e4 e5"));
 }
 
 TEST_F(ReadCommandTest, AFileThatCannotBeOpenedChangesNothing) {

@@ -11,6 +11,9 @@
 
 namespace {
 
+using command_test::ReadFile;
+using command_test::WriteFile;
+
 bool Runnable(const std::string& program) {
   return std::system(("command -v '" + program + "' >/dev/null 2>&1").c_str()) == 0;
 }

@@ -6,9 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -16,34 +13,10 @@
 #include "frontend/game_state.h"
 #include "frontend/input.h"
 #include "frontend/output.h"
+#include "frontend/scratch_directory.h"
 #include "support/board_fixture.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// A fresh, empty directory under the test's temporary directory, removed
-// with the object.
-class ScratchDirectory {
- public:
-  ScratchDirectory() {
-    std::random_device random;
-    path_ = fs::path(testing::TempDir()) / ("brenok-startup-" + std::to_string(random()));
-    fs::create_directories(path_);
-  }
-  ~ScratchDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string Path() const { return path_.string(); }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(File(name), std::ios::binary) << bytes;
-  }
-
- private:
-  fs::path path_;
-};
 
 std::string NumberedName(const char* stem, int n) {
   char name[32];
@@ -165,23 +138,20 @@ TEST_F(StartupTest, NextLogNumberPassesOverEveryUsedNumber) {
       {"the next game after number 12", {"log.012", "game.012"}, 13, 13},
   };
   for (const auto& c : cases) {
-    ScratchDirectory directory;
+    ScratchDirectory directory("brenok-startup");
     for (const auto& name : c.existing) directory.Write(name, "an earlier game");
     SetPath(log_path, directory.Path().c_str());
     log_number = c.chosen;
     EXPECT_EQ(NextLogFileNumber(), c.want) << c.name;
     EXPECT_EQ(log_number, c.want + 1) << c.name;
     // Nothing is created or changed by choosing.
-    for (const auto& name : c.existing) {
-      std::ifstream file(directory.File(name));
-      std::string text((std::istreambuf_iterator<char>(file)), {});
-      EXPECT_EQ(text, "an earlier game") << c.name << " " << name;
-    }
+    for (const auto& name : c.existing)
+      EXPECT_EQ(directory.Read(name), "an earlier game") << c.name << " " << name;
   }
 }
 
 TEST_F(StartupTest, NextLogNumberAfterAFullFirstRange) {
-  ScratchDirectory directory;
+  ScratchDirectory directory("brenok-startup");
   for (int n = 1; n <= 299; n++) directory.Write(NumberedName("log", n), "");
   SetPath(log_path, directory.Path().c_str());
   log_number = 0;
@@ -268,7 +238,7 @@ TEST_F(StartupTest, BookFilesAndVersionCheck) {
        {"found computer opening book file [DIR/bookc.bin].\n"}},
   };
   for (const auto& c : cases) {
-    ScratchDirectory directory;
+    ScratchDirectory directory("brenok-startup");
     if (c.book) directory.Write(c.book, c.book_bytes);
     if (c.books) directory.Write("books.bin", body + LittleEndian(v23));
     if (c.bookc) directory.Write("bookc.bin", body + LittleEndian(v23));
@@ -353,7 +323,7 @@ TEST_F(StartupTest, RcFilePassesSplitOnPath) {
       {"Windows line ends", "zzonepathzz\r\nzztwozz\r\n", {"zzonepathzz "}, {"zztwozz "}},
   };
   for (const auto& c : cases) {
-    ScratchDirectory directory;
+    ScratchDirectory directory("brenok-startup");
     directory.Write("brenok.rc", c.text);
     SetPath(rc_path, directory.Path().c_str());
     std::string outputs[2];
@@ -380,7 +350,7 @@ TEST_F(StartupTest, RcFilePassesSplitOnPath) {
 }
 
 TEST_F(StartupTest, MissingRcFileIsSilent) {
-  ScratchDirectory directory;
+  ScratchDirectory directory("brenok-startup");
   SetPath(rc_path, directory.Path().c_str());
   testing::internal::CaptureStdout();
   RunRcFilePass(1);
@@ -390,7 +360,7 @@ TEST_F(StartupTest, MissingRcFileIsSilent) {
 }
 
 TEST_F(StartupTest, LogAndGameFilesOpenTruncatedUnderTheNextNumber) {
-  ScratchDirectory directory;
+  ScratchDirectory directory("brenok-startup");
   directory.Write("log.001", "kept");
   SetPath(log_path, directory.Path().c_str());
   log_number = 0;
@@ -399,9 +369,9 @@ TEST_F(StartupTest, LogAndGameFilesOpenTruncatedUnderTheNextNumber) {
   OpenLogAndGameFiles();
   ASSERT_NE(log_file, nullptr);
   ASSERT_NE(history_file, nullptr);
-  EXPECT_TRUE(fs::exists(directory.File("log.002")));
-  EXPECT_TRUE(fs::exists(directory.File("game.002")));
-  EXPECT_EQ(fs::file_size(directory.File("log.001")), 4u);
+  EXPECT_TRUE(directory.Exists("log.002"));
+  EXPECT_TRUE(directory.Exists("game.002"));
+  EXPECT_EQ(directory.Read("log.001"), "kept");
   // The game file is read back by the history commands.
   fprintf(history_file, "%9s\n", "e4");
   fseek(history_file, 0, SEEK_SET);

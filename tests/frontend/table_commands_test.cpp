@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frontend/cmd_tables.h"
+#include "frontend/command_fixture.h"
 #include "frontend/command_table.h"
 #include "frontend/commands.h"
 #include "frontend/game_state.h"
@@ -29,17 +30,8 @@ namespace {
 
 using search_test::Engine;
 
-struct Outcome {
-  int result;
-  std::string text;  // what reached standard output
-};
-
-Outcome RunLine(const char* line) {
-  snprintf(command_line, sizeof command_line, "%s", line);
-  testing::internal::CaptureStdout();
-  const int result = ExecuteCommand(Engine());
-  return {result, testing::internal::GetCapturedStdout()};
-}
+using command_test::Outcome;
+using command_test::RunLine;
 
 class TableCommandTest : public ::testing::Test {
  protected:

@@ -12,8 +12,10 @@
 #include "frontend/clocks.h"
 #include "frontend/cmd_tables.h"
 #include "frontend/cmd_time.h"
+#include "frontend/command_fixture.h"
 #include "frontend/command_table.h"
 #include "frontend/commands.h"
+#include "frontend/game_moves_fixture.h"
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
 #include "frontend/interpreter.h"
@@ -115,26 +117,11 @@ class TimeCommandsTest : public testing::Test {
   }
 
   CommandRun Run(const std::string& line) {
-    snprintf(command_line, kCommandLineSize, "%s", line.c_str());
-    testing::internal::CaptureStdout();
-    const int result = ExecuteCommand(block_);
-    return {result, testing::internal::GetCapturedStdout()};
+    const command_test::Outcome outcome = command_test::RunLine(line);
+    return {outcome.result, outcome.text};
   }
 
-  void Play(const std::string& moves) {
-    std::istringstream words(moves);
-    std::string word;
-    while (words >> word) {
-      char text[64];
-      snprintf(text, sizeof text, "%s", word.c_str());
-      const Move move = ParseMoveText(block_, text, 0, side_to_move, 1, 0);
-      ASSERT_NE(move, 0) << "illegal test move " << word;
-      WriteGameSlot(CurrentSlot(), MoveToSan(block_, move, 0, side_to_move));
-      MakeGameMove(block_, move, side_to_move);
-      if (side_to_move == black) move_number++;
-      side_to_move = Flip(side_to_move);
-    }
-  }
+  void Play(const std::string& moves) { game_moves::PlayRecordedMoves(block_, moves); }
 
   SearchBlock* block_ = nullptr;
 };
