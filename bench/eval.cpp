@@ -157,33 +157,33 @@ int main(int argc, char** argv) {
               stream.size(), per_category[kMiddlegame], per_category[kEndgame],
               per_category[kPawnHeavy], rounds);
 
-  // Pawn hash hit rate of the whole stream, counted on its own pass from an
-  // empty table of the default size, so that the timed loops stay plain.
+  // Pawn hash hit rate of the whole stream, counted on a pass of its own from
+  // an empty table of the default size, so that the timed loops stay plain.
   AllocateHashTables();
   ResizePawnHash(16384 * sizeof(PawnHashEntry));
   if (!pawn_hash) {
     std::printf("no pawn hash table\n");
     return 1;
   }
+  // One pass only: the whole stream fits in the table, so later passes would
+  // hit every time and hide the misses of the first.
   long long block_hits = 0, table_hits = 0, misses = 0;
   block->pawn_score.key = 0;
-  for (int r = 0; r < rounds; r++) {
-    for (const Snapshot& s : stream) {
-      Load(block, s);
-      const uint64_t key = block->position.pawn_hash_key;
-      const int pawns = block->position.counts[black][pawn] + block->position.counts[white][pawn];
-      PawnHashEntry entry;
-      if (pawns) {
-        if (block->pawn_score.key == key) {
-          block_hits++;
-        } else if (ProbePawnHash(key, &entry)) {
-          table_hits++;
-        } else {
-          misses++;
-        }
+  for (const Snapshot& s : stream) {
+    Load(block, s);
+    const uint64_t key = block->position.pawn_hash_key;
+    const int pawns = block->position.counts[black][pawn] + block->position.counts[white][pawn];
+    PawnHashEntry entry;
+    if (pawns) {
+      if (block->pawn_score.key == key) {
+        block_hits++;
+      } else if (ProbePawnHash(key, &entry)) {
+        table_hits++;
+      } else {
+        misses++;
       }
-      ScorePosition(block, 1, s.wtm, -99999, 99999);
     }
+    ScorePosition(block, 1, s.wtm, -99999, 99999);
   }
   const double probes = static_cast<double>(block_hits + table_hits + misses);
 
@@ -198,8 +198,9 @@ int main(int argc, char** argv) {
   const double all = TimeEvaluations(block, stream, rounds, kCategories, false, &checksum, &count);
   std::printf("  %-11s %10.0f evals/s  (%lld evaluations, %.1f ns each)\n", "all", all, count,
               1e9 / all);
-  std::printf("  pawn hash: %.1f%% block record, %.1f%% table hits, %.1f%% misses\n",
-              100.0 * block_hits / probes, 100.0 * table_hits / probes, 100.0 * misses / probes);
+  std::printf(
+      "  pawn hash, one pass from empty: %.1f%% block record, %.1f%% table hits, %.1f%% misses\n",
+      100.0 * block_hits / probes, 100.0 * table_hits / probes, 100.0 * misses / probes);
   const double lazy = TimeEvaluations(block, stream, rounds, kCategories, true, &checksum, &count);
   std::printf("  %-11s %10.0f evals/s  (null window at 0: lazy exits taken)\n", "all", lazy);
 

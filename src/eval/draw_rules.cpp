@@ -22,7 +22,6 @@ int RookPawnsCanWin(const Position& position, int colour, int wtm) {
   const bool h_pawns = pawns & file_mask[7];
   if (weight > 3) return 1;
   if (weight == 3 && position.bitboards[colour][knight]) return 1;
-  if (weight == 0 && a_pawns && h_pawns) return 1;
 
   const Bitboard bishops = position.bitboards[colour][bishop];
   if (bishops) {
@@ -33,6 +32,8 @@ int RookPawnsCanWin(const Position& position, int colour, int wtm) {
     if ((bishops & a_corner_colour) && a_pawns) return 1;
     if ((bishops & ~a_corner_colour) && h_pawns) return 1;
   }
+  // Pawns on both rook files, with no piece or with either bishop: the
+  // defender cannot hold both corners.
   if (a_pawns && h_pawns) return 1;
 
   const int file = a_pawns ? 0 : 7;
@@ -42,7 +43,7 @@ int RookPawnsCanWin(const Position& position, int colour, int wtm) {
   if (defender_distance < 2) return 0;
   const Bitboard on_file = pawns & file_mask[file];
   const int front = colour == white ? MostSignificantBit(on_file) : LeastSignificantBit(on_file);
-  const int pawn_moves = std::abs(Rank(corner) - Rank(front));
+  const int pawn_moves = RankDistance(corner, front);
   const int attacker_distance = KingDistance(position.king_square[colour], corner);
   const int tempo = wtm == colour ? 1 : 0;
   if (defender_distance <= attacker_distance - tempo &&

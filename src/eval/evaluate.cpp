@@ -47,11 +47,7 @@ struct LoneKingTables {
   int dark_corner[64];   // bishop on a1's colour: mate on a1 or h8
 };
 
-constexpr int Taxicab(int a, int b) {
-  const int files = File(a) > File(b) ? File(a) - File(b) : File(b) - File(a);
-  const int ranks = Rank(a) > Rank(b) ? Rank(a) - Rank(b) : Rank(b) - Rank(a);
-  return files + ranks;
-}
+constexpr int Taxicab(int a, int b) { return FileDistance(a, b) + RankDistance(a, b); }
 
 constexpr int CornerValue(int square, int corner1, int corner2) {
   if (square == corner1 || square == corner2) return 99;
@@ -141,19 +137,18 @@ int WinningChances(SearchBlock* block, int wtm) {
 
 // The pawn-structure record of the current pawn key into block->pawn_score:
 // kept when the block already holds it, else from the shared table, else
-// computed and shared. Without a table (its allocation failed) the block's
-// own record is all there is.
+// computed and shared. Without a table (its allocation failed, or its size is
+// 0) the probe misses and the store does nothing, so the block's own record
+// is all there is.
 void UpdatePawnRecord(SearchBlock* block) {
   PawnHashEntry& record = block->pawn_score;
   const uint64_t key = block->position.pawn_hash_key;
-  if (record.key == key) return;
-  const bool table = pawn_hash != nullptr && pawn_hash_entries != 0;
-  if (table && ProbePawnHash(key, &record)) return;
+  if (record.key == key || ProbePawnHash(key, &record)) return;
   record = PawnHashEntry{};
   record.key = key;
   ScorePawnStructure(block, black);
   ScorePawnStructure(block, white);
-  if (table) StorePawnHash(record);
+  StorePawnHash(record);
 }
 
 }  // namespace

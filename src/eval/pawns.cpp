@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 
 #include "board/tables.h"
 #include "eval/personality.h"
@@ -302,11 +301,12 @@ bool KingLeadsPawnHome(const Position& position, int side, int wtm) {
     if (file == 0 || file == 7) continue;
     if (KingDistance(own_king, square) >= KingDistance(enemy_king, square)) continue;
     if (lead >= 2 || RelativeRank(side, own_king) == 5) return true;
-    int file_distance = std::abs(File(own_king) - File(enemy_king));
-    int rank_distance = std::abs(Rank(own_king) - Rank(enemy_king));
+    int file_distance = FileDistance(own_king, enemy_king);
+    int rank_distance = RankDistance(own_king, enemy_king);
     if (rank_distance < 2) return true;
-    // The opposition, as written: with the attacker to move an odd distance
-    // is first brought down to even, so the attacker to move always passes.
+    // The opposition: with the attacker to move each odd distance counts one
+    // less, so the attacker to move always wins here; with the defender to
+    // move the attacker needs both distances even.
     if (wtm == side) {
       file_distance -= file_distance & 1;
       rank_distance -= rank_distance & 1;
@@ -360,7 +360,9 @@ void ScorePawnRaces(SearchBlock* block, int wtm) {
   } else if (moves[white] == 8) {
     block->score_eg -= promote + 50 - 10 * moves[black];
   } else if (moves[white] < moves[black] && flag[white] && !flag[black]) {
-    // Only White's faster pawn is credited here, as the rule is written.
+    // Lopsided on purpose, and to be kept so: when both sides have an
+    // unstoppable pawn only a faster White one is credited; a faster Black
+    // one earns nothing.
     block->score_eg += promote + 50 - 10 * moves[white];
   }
 }

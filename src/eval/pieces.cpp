@@ -46,6 +46,17 @@ bool BishopTrapped(const Position& p, int colour, int square) {
          (square == H2 && (enemy_pawns & set_mask[G3]));
 }
 
+// A slider whose lines reach a square next to the enemy king on an empty
+// board, and still reach one through the own pieces lined up behind it in a
+// battery, bears on the king as if it stood beside it.
+template <typename AttacksThroughBattery>
+int SliderTropismDistance(int square, int enemy_king, Bitboard lines,
+                          AttacksThroughBattery attacks) {
+  const Bitboard near_king = king_attacks[enemy_king];
+  if ((lines & near_king) && (attacks() & near_king)) return 1;
+  return KingDistance(square, enemy_king);
+}
+
 }  // namespace
 
 void ScoreKnights(SearchBlock* block, int colour) {
@@ -77,6 +88,8 @@ void ScoreBishops(SearchBlock* block, int colour) {
   const Bitboard pawns = p.bitboards[black][pawn] | p.bitboards[white][pawn];
   // Pawns on both wings make the long-range bishop worth more than a knight.
   const bool wing_pawns = (pawns & kFilesAC) && (pawns & kFilesFH);
+  // An own queen behind a bishop forms a battery: the reach goes on through.
+  const Bitboard battery = occupied & ~p.bitboards[colour][queen];
   int mg = 0, eg = 0, tropism = 0;
   for (Bitboard b = p.bitboards[colour][bishop]; b; b &= b - 1) {
     const int sq = LeastSignificantBit(b);
@@ -106,15 +119,8 @@ void ScoreBishops(SearchBlock* block, int colour) {
       eg += bishop_with_wing_pawns[kEg];
     }
     if (attacking) {
-      // A bishop bearing on the king's surroundings through its own queen
-      // (a battery) counts as standing next to the king.
-      const Bitboard near_king = king_attacks[enemy_king];
-      const Bitboard through = occupied & ~p.bitboards[colour][queen];
-      const int distance =
-          (bishop_lines[sq] & near_king) && (BishopAttacks(sq, through) & near_king)
-              ? 1
-              : KingDistance(sq, enemy_king);
-      tropism += bishop_king_tropism[distance];
+      tropism += bishop_king_tropism[SliderTropismDistance(
+          sq, enemy_king, bishop_lines[sq], [&] { return BishopAttacks(sq, battery); })];
     }
   }
   block->score_mg += Sign(colour) * mg;
@@ -131,6 +137,9 @@ void ScoreRooks(SearchBlock* block, int colour) {
   const Bitboard occupied = p.bitboards[black][0] | p.bitboards[white][0];
   const Bitboard own_pawns = p.bitboards[colour][pawn];
   const Bitboard enemy_pawns = p.bitboards[enemy][pawn];
+  // Doubled rooks, or an own queen behind a rook, form a battery: the reach
+  // goes on through them.
+  const Bitboard battery = occupied & ~(p.bitboards[colour][queen] | p.bitboards[colour][rook]);
   int mg = 0, eg = 0, tropism = 0;
   for (Bitboard b = p.bitboards[colour][rook]; b; b &= b - 1) {
     const int sq = LeastSignificantBit(b);
@@ -161,15 +170,9 @@ void ScoreRooks(SearchBlock* block, int colour) {
     mg += m;
     eg += m;
     if (attacking) {
-      // Doubled rooks and a queen behind the rook form a battery: the front
-      // piece's reach counts for the one behind.
-      const Bitboard near_king = king_attacks[enemy_king];
-      const Bitboard through = occupied & ~(p.bitboards[colour][queen] | p.bitboards[colour][rook]);
-      const int distance =
-          (rook_lines[sq] & clear_mask[sq] & near_king) && (RookAttacks(sq, through) & near_king)
-              ? 1
-              : KingDistance(sq, enemy_king);
-      tropism += rook_king_tropism[distance];
+      tropism +=
+          rook_king_tropism[SliderTropismDistance(sq, enemy_king, rook_lines[sq] & clear_mask[sq],
+                                                  [&] { return RookAttacks(sq, battery); })];
     }
   }
   block->score_mg += Sign(colour) * mg;
@@ -187,13 +190,10 @@ void ScoreQueens(SearchBlock* block, int colour) {
     mg += queen_pst[kMg][colour][sq];
     eg += queen_pst[kEg][colour][sq];
     if (attacking) {
-      const int files =
-          File(sq) > File(enemy_king) ? File(sq) - File(enemy_king) : File(enemy_king) - File(sq);
-      const int ranks =
-          Rank(sq) > Rank(enemy_king) ? Rank(sq) - Rank(enemy_king) : Rank(enemy_king) - Rank(sq);
-      mg += 8 - files - ranks;
-      eg += 8 - files - ranks;
-      tropism += queen_king_tropism[files > ranks ? files : ranks];
+      const int closeness = 8 - FileDistance(sq, enemy_king) - RankDistance(sq, enemy_king);
+      mg += closeness;
+      eg += closeness;
+      tropism += queen_king_tropism[KingDistance(sq, enemy_king)];
     }
   }
   block->score_mg += Sign(colour) * mg;

@@ -10,11 +10,15 @@
 constexpr Bitboard kDarkSquares = 0xAA55AA55AA55AA55ull;
 constexpr Bitboard kLightSquares = ~kDarkSquares;
 
-// King distance: the larger of the file and the rank distance.
-inline int KingDistance(int a, int b) {
-  const int files = File(a) > File(b) ? File(a) - File(b) : File(b) - File(a);
-  const int ranks = Rank(a) > Rank(b) ? Rank(a) - Rank(b) : Rank(b) - Rank(a);
-  return files > ranks ? files : ranks;
+constexpr int FileDistance(int a, int b) {
+  return File(a) > File(b) ? File(a) - File(b) : File(b) - File(a);
+}
+constexpr int RankDistance(int a, int b) {
+  return Rank(a) > Rank(b) ? Rank(a) - Rank(b) : Rank(b) - Rank(a);
+}
+// The number of king moves between two squares.
+constexpr int KingDistance(int a, int b) {
+  return FileDistance(a, b) > RankDistance(a, b) ? FileDistance(a, b) : RankDistance(a, b);
 }
 
 // Each adds colour's term into score_mg/score_eg (White's view) and, while

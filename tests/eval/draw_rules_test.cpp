@@ -22,6 +22,10 @@ TEST(SideCanWin, MaterialAndRookPawnRules) {
       {"rook against bare king", "4k3/8/8/8/8/8/8/R3K3 w - -", white, 1},
       {"rook against bishop, king in the centre", "8/8/8/4k3/8/8/2b5/R3K3 w - -", white, 0},
       {"rook against bishop, king on the edge", "4k3/8/8/8/8/8/2b5/R3K3 w - -", white, 1},
+      // Three points up is not enough against a central king, four are.
+      {"rook and bishop against rook, king in the centre", "8/8/8/3rk3/8/8/8/R1B1K3 w - -", white,
+       0},
+      {"queen against rook, king in the centre", "8/8/8/3rk3/8/8/8/3QK3 w - -", white, 1},
       {"two knights against bare king", "4k3/8/8/8/8/8/8/1N2KN2 w - -", white, 0},
       {"two knights against king and pawn", "4k3/7p/8/8/8/8/8/1N2KN2 w - -", white, 1},
       {"two bishops of one colour", "4k3/8/8/8/8/8/8/B1B1K3 w - -", white, 0},
@@ -34,6 +38,10 @@ TEST(SideCanWin, MaterialAndRookPawnRules) {
       // step from the corner.
       {"dark bishop, a-pawn, king b8", "1k6/8/8/8/8/8/P7/2B1K3 w - -", white, 0},
       {"light bishop, a-pawn, king b8", "1k6/8/8/8/8/8/P7/3BK3 w - -", white, 1},
+      // The wrong bishop still wins while the defender keeps a piece, and a
+      // knight always may.
+      {"dark bishop, a-pawn, king b8, black knight", "1kn5/8/8/8/8/8/P7/2B1K3 w - -", white, 1},
+      {"knight, a-pawn, king b8", "1k6/8/8/8/8/8/P7/1N2K3 w - -", white, 1},
       // Black to move two squares from h8: one step with the tempo.
       {"h-pawn, king two from h8, Black to move", "5k2/8/8/8/8/8/7P/4K3 b - -", white, 0},
       // h7 with the defender two from h8: to move it reaches the corner...

@@ -57,10 +57,16 @@ TEST_F(EvaluateTest, GoldenValues) {
       // Bishop and knight: the light bishop's corner a8 is 99, a1 is 30.
       {"KBNK light bishop, king a8", "k7/8/1K6/8/2B1N3/8/8/8 w - - 0 1", 650 + 126 + 8 + 99},
       {"KBNK light bishop, king a1", "8/8/8/8/2B1N3/2K5/8/k7 w - - 0 1", 650 + 126 + 8 + 30},
+      {"KBNK light bishop, king h1", "8/8/8/8/2B1N3/8/5K2/7k w - - 0 1", 650 + 126 + 8 + 99},
       {"KBNK dark bishop, king a8", "k7/8/1K6/8/3BN3/8/8/8 w - - 0 1", 650 + 126 + 8 + 30},
       // Two bishops on one colour cannot mate: the bishop pair's 56 counts,
       // and then the whole is divided by 4.
       {"KBBK same colour", "7k/8/8/3B4/2B5/8/8/4K3 w - - 0 1", (650 + 126 + 56 + 8 + 160) / 4},
+      // Rook against bishop without pawns: the defending king on the edge
+      // lets the rook side win by material, but the exchange up with no pawn
+      // does not: material 175, imbalance [5][3] 42, bonus 8, e8 on the edge
+      // 140 less 4 x 10 for the kings' distance 7, all divided by 4.
+      {"KRKB, no pawns", "4k3/8/8/8/8/8/2b5/R3K3 w - - 0 1", (175 + 42 + 8 + 100) / 4},
   };
   for (const auto& c : cases) {
     SearchBlock* block = SetUpPosition(c.fen);
@@ -120,14 +126,83 @@ TEST_F(EvaluateTest, OppositeBishopsHalveTheScore) {
   }
 }
 
+// Material, imbalance, bishop pair, bishop against knight and the bonus of
+// the side to move, White's view, worked out by hand.
+TEST_F(EvaluateTest, MaterialTerms) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    int mg, eg;
+  } cases[] = {
+      {"equal, White to move", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5, 8},
+      {"equal, Black to move", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", -5, -8},
+      // Only White keeps both bishops: 38/56 for the pair.
+      {"bishop pair", "1nb1k3/8/8/8/8/8/8/2B1KB2 w - - 0 1", 5 + 38, 8 + 56},
+      // Bishop against knight with 5 pawns on the board: table value 24.
+      {"bishop against knight", "1n2k3/pp4p1/8/8/8/8/PP6/2B1K3 w - - 0 1", -100 + 5 + 24,
+       -100 + 8 + 24},
+      // Black's bishop against White's knight with 2 pawns: 40 for Black.
+      {"black bishop against knight", "2b1k3/p7/8/8/8/8/P7/1N2K3 b - - 0 1", -5 - 40, -8 - 40},
+      // Rook against two minors: row 5, column 2 of the imbalance table.
+      {"rook against two minors", "1nb1k3/8/8/8/8/8/8/R3K3 w - - 0 1", -150 - 42 + 5,
+       -150 - 42 + 8},
+      // The exchange for a knight: row 5, column 3.
+      {"rook against knight", "1n2k3/8/8/8/8/8/8/R3K3 w - - 0 1", 175 + 42 + 5, 175 + 42 + 8},
+      // Six majors more clamp to the last row.
+      {"three queens", "4k3/8/8/8/8/8/8/QQQ1K3 w - - 0 1", 3150 + 126 + 5, 3150 + 126 + 8},
+  };
+  for (const auto& c : cases) {
+    SearchBlock* block = SetUpPosition(c.fen);
+    block->score_mg = block->score_eg = 0;
+    ScoreMaterial(block, side_to_move);
+    EXPECT_EQ(block->score_mg, c.mg) << c.name;
+    EXPECT_EQ(block->score_eg, c.eg) << c.name;
+  }
+}
+
+// Bishops of opposite colours without other pieces but with many pawns, or
+// with equal other pieces, keep three quarters; unequal other pieces keep all.
+TEST_F(EvaluateTest, OppositeBishopsWithMoreMaterial) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    int numerator;  // of 4
+  } cases[] = {
+      {"bishops alone, 5 against 3 pawns", "4k3/p6p/1p1b4/8/2P5/1P5P/P3B1P1/4K3 w - - 0 1", 3},
+      {"a rook each", "r3k3/p6p/1p1b4/8/2P5/1P5P/P3B1P1/R3K3 w - - 0 1", 3},
+      {"a rook for White only", "4k3/p6p/1p1b4/8/2P5/1P5P/P3B1P1/R3K3 w - - 0 1", 4},
+  };
+  for (const auto& c : cases) {
+    for (int draw : {0, 10}) {
+      SetDrawScore(draw);
+      SearchBlock* block = SetUpPosition(c.fen);
+      const int score = Evaluate(block);
+      const int s = BlendOf(block);
+      EXPECT_EQ(score, c.numerator == 4 ? s : s * c.numerator / 4 + draw)
+          << c.name << ", draw " << draw;
+    }
+  }
+}
+
 // Rook against bishop with no White pawn: White cannot win, so its advantage
-// is cut to a quarter.
+// is cut to a quarter. The colour-flipped twin pulls Black's advantage the
+// same way, both toward White's draw score.
 TEST_F(EvaluateTest, ExchangeWithoutPawnsCannotWin) {
-  SearchBlock* block = SetUpPosition("6k1/7p/8/8/8/8/2b5/3R2K1 w - - 0 1");
-  const int score = Evaluate(block);
-  const int s = BlendOf(block);
-  ASSERT_GT(s, 0);
-  EXPECT_EQ(score, s / 4);
+  const char* fen = "6k1/7p/8/8/8/8/2b5/3R2K1 w - - 0 1";
+  for (int draw : {0, 10}) {
+    SetDrawScore(draw);
+    SearchBlock* block = SetUpPosition(fen);
+    int score = Evaluate(block);
+    int s = BlendOf(block);
+    ASSERT_GT(s, draw);
+    EXPECT_EQ(score, draw + s / 4) << "draw " << draw;
+
+    block = SetUpPosition(FlipFen(fen));
+    score = Evaluate(block);
+    s = BlendOf(block);
+    ASSERT_LT(s, draw);
+    EXPECT_EQ(score, -(draw + s / 4)) << "twin, draw " << draw;
+  }
 }
 
 // The advantage fades from half-move 81 on and is gone at 101; it stays gone
@@ -149,9 +224,38 @@ TEST_F(EvaluateTest, FiftyMoveScaling) {
     EXPECT_EQ(Evaluate(block), c.score) << "rule50 " << c.rule50;
   }
   SetDrawScore(7);
-  block = SetUpPosition(fen);
-  block->status[1].rule50 = 120;
-  EXPECT_EQ(Evaluate(block), 7) << "past 101 the draw score is all that is left";
+  struct DrawCase {
+    int rule50;
+    int score;
+  } draw_cases[] = {{80, s}, {81, s + 7}, {100, s / 20 + 7}, {120, 7}};
+  for (const auto& c : draw_cases) {
+    block = SetUpPosition(fen);
+    block->status[1].rule50 = static_cast<uint8_t>(c.rule50);
+    EXPECT_EQ(Evaluate(block), c.score) << "draw score 7, rule50 " << c.rule50;
+  }
+}
+
+// A side can attack the king with a queen and 10 points of pieces, or with
+// two rooks and 16.
+TEST_F(EvaluateTest, CanAttackKing) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    int white_can;
+  } cases[] = {
+      {"queen alone", "4k3/8/8/8/8/8/8/3QK3 w - - 0 1", 0},
+      {"queen and knight", "4k3/8/8/8/8/8/8/1N1QK3 w - - 0 1", 1},
+      {"two rooks and a knight", "4k3/8/8/8/8/8/8/RN2K2R w - - 0 1", 0},
+      {"two rooks and two minors", "4k3/8/8/8/8/8/8/RNB1K2R w - - 0 1", 1},
+      {"three rooks", "4k3/8/8/8/8/8/8/R1R1K2R w - - 0 1", 0},
+      {"one rook and four minors", "4k3/8/8/8/8/8/8/RNB1KBN1 w - - 0 1", 0},
+  };
+  for (const auto& c : cases) {
+    SearchBlock* block = SetUpPosition(c.fen);
+    SetCanAttackKing(block);
+    EXPECT_EQ(block->can_attack_king[white], c.white_can) << c.name;
+    EXPECT_EQ(block->can_attack_king[black], 0) << c.name;
+  }
 }
 
 // Two rooks up against no pieces: outside any window by more than 500, the
@@ -164,6 +268,90 @@ TEST_F(EvaluateTest, FirstLazyExit) {
   EXPECT_EQ(block->evals, 0u);
   EXPECT_NE(ScorePosition(block, 1, white, 300, 600), 1000);
   EXPECT_EQ(block->evals, 1u);
+}
+
+// The first exit's margin is 325 when both sides keep pieces and 500 when
+// one has none; the window's own bound does not exit.
+TEST_F(EvaluateTest, FirstLazyExitMargins) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    int wtm, alpha, beta;
+    bool exits;
+  } cases[] = {
+      // Material 175 for White, a knight for Black: 175 + 325 = 500.
+      {"below alpha by 325", "1n4k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", white, 501, 600, true},
+      {"at alpha less 325", "1n4k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", white, 500, 600, false},
+      {"above beta by 325", "1n4k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", white, -300, -151, true},
+      {"at beta plus 325", "1n4k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", white, -300, -150, false},
+      // Black to move sees -175.
+      {"Black below alpha", "1n4k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1", black, 151, 300, true},
+      {"Black at alpha", "1n4k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1", black, 150, 300, false},
+      // A rook up against no pieces: 500.
+      {"above beta by 500", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", white, -100, -1, true},
+      {"at beta plus 500", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", white, -100, 0, false},
+  };
+  for (const auto& c : cases) {
+    SearchBlock* block = SetUpPosition(c.fen);
+    block->evals = 0;
+    const int score = ScorePosition(block, 1, c.wtm, c.alpha, c.beta);
+    EXPECT_EQ(block->evals, c.exits ? 0u : 1u) << c.name;
+    if (c.exits) {
+      EXPECT_EQ(score, c.wtm ? block->position.material : -block->position.material) << c.name;
+    }
+  }
+}
+
+// The second exit's margin is 102 while neither side can attack the king and
+// phase + 114 otherwise, measured from the side to move's score before the
+// pieces; the pieces run only strictly inside it.
+TEST_F(EvaluateTest, SecondLazyExitMargins) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    int margin;
+  } cases[] = {
+      {"no attack possible", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", 102},
+      {"no attack possible, Black to move", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 b - - 0 1", 102},
+      {"queens on, phase 62", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 176},
+      {"queens on, Black to move", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1", 176},
+      // A queen and a rook each: phase 28.
+      {"queen and rook each", "3qr1k1/5ppp/8/8/8/8/5PPP/3QR1K1 w - - 0 1", 28 + 114},
+  };
+  for (const auto& c : cases) {
+    SearchBlock* block = SetUpPosition(c.fen);
+    const int wtm = side_to_move;
+    // A window at the edge of the first exit's reach: the evaluation runs,
+    // the pieces are skipped, and the accumulators hold the score the second
+    // exit is measured from.
+    const Position& p = block->position;
+    const int material = wtm ? p.material : -p.material;
+    const int alpha = material + (p.counts[white][0] && p.counts[black][0] ? 325 : 500);
+    block->evals = 0;
+    block->king_tropism[white] = 77;
+    ScorePosition(block, 1, wtm, alpha, alpha + 1);
+    ASSERT_EQ(block->evals, 1u) << c.name;
+    ASSERT_EQ(block->king_tropism[white], 77) << c.name;
+    const int lazy = wtm ? BlendOf(block) : -BlendOf(block);
+    struct Window {
+      int alpha, beta;
+      bool pieces;
+    } windows[] = {
+        {lazy + c.margin, lazy + c.margin + 50, false},
+        {lazy + c.margin - 1, lazy + c.margin + 50, true},
+        {lazy - c.margin - 50, lazy - c.margin, false},
+        {lazy - c.margin - 50, lazy - c.margin + 1, true},
+    };
+    for (const Window& w : windows) {
+      block = SetUpPosition(c.fen);
+      block->evals = 0;
+      block->king_tropism[white] = 77;
+      ScorePosition(block, 1, wtm, w.alpha, w.beta);
+      ASSERT_EQ(block->evals, 1u) << c.name;
+      EXPECT_EQ(block->king_tropism[white] != 77, w.pieces)
+          << c.name << ", window " << w.alpha << " " << w.beta;
+    }
+  }
 }
 
 // A window beyond the reach of the pieces skips them: the king tropism is

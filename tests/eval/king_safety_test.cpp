@@ -94,6 +94,37 @@ TEST_F(KingSafetyTest, PersonalityChangeRebuildsTable) {
   EXPECT_EQ(king_safety_table[0][15], 18);
   ASSERT_EQ(SetPersonalityTerm(95, tropism_, 16), SetTermResult::ok);
   EXPECT_EQ(king_safety_table[0][15], 360);
+  // No shield weight: every row reads as row 0.
+  std::fill(std::begin(values), std::end(values), 0);
+  ASSERT_EQ(SetPersonalityTerm(94, values, 16), SetTermResult::ok);
+  EXPECT_EQ(king_safety_table[15][15], 360);
+  EXPECT_EQ(king_safety_table[15][0], 0);
+  ASSERT_EQ(SetPersonalityTerm(94, shield_, 16), SetTermResult::ok);
+  EXPECT_EQ(king_safety_table[15][15], 927);
+}
+
+// The endgame placement table goes by where the pawns are: a king on b3 is
+// worth 20 with queen-side pawns only, -40 with king-side pawns only, -10 of
+// the normal table with both, and nothing without pawns.
+TEST_F(KingSafetyTest, PlacementByPawnWings) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    int eg;
+  } cases[] = {
+      {"queen-side pawns", "7k/p7/8/8/8/1K6/8/8 w - - 0 1", 20},
+      {"king-side pawns", "7k/7p/8/8/8/1K6/8/8 w - - 0 1", -40},
+      {"d- and e-pawns", "7k/8/8/8/3P4/1K2p3/8/8 w - - 0 1", -10},
+      {"no pawns", "7k/8/8/8/8/1K6/8/8 w - - 0 1", 0},
+  };
+  for (const Case& c : cases) {
+    SearchBlock* block = SetUpPosition(c.fen);
+    SetCanAttackKing(block);
+    int mg, eg;
+    KingTerm(block, white, &mg, &eg);
+    EXPECT_EQ(mg, 0) << c.name;
+    EXPECT_EQ(eg, c.eg) << c.name;
+  }
 }
 
 // The initial position: both kings may castle behind perfect shelters, so
@@ -124,6 +155,13 @@ TEST_F(KingSafetyTest, ShelterByCastlingStatus) {
       {"castled, intact", "r2q1rk1/5ppp/8/8/8/8/5PPP/3Q1RK1 w - - 0 1", 0},
       {"castled, black g-pawn on g4", "r2q1rk1/5p1p/8/8/6p1/8/5PPP/3Q1RK1 w - - 0 1", 2},
       {"king side right only", "r2q1rk1/5ppp/8/8/8/8/5PPP/3QK2R w K - 0 1", 3},
+      // Queen side only: the a-c group (2 + 2 + 1 for the half-open storm
+      // parts) beats the e group (4 + 4 + 3) and stays above 3.
+      {"queen side right only", "r2q1rk1/5ppp/8/8/8/8/PPP5/R2QK3 w Q - 0 1", 5},
+      // With d2, e2, f2 the e group (1 + 1 + 0) is the better one for either
+      // single right, and is raised to 3.
+      {"queen side right, e group better", "r2q1rk1/5ppp/8/8/8/8/3PPP2/R2QK3 w Q - 0 1", 3},
+      {"king side right, e group better", "r2q1rk1/5ppp/8/8/8/8/3PPP2/3QK2R w K - 0 1", 3},
   };
   for (const Case& c : cases) {
     SearchBlock* block = SetUpPosition(c.fen);

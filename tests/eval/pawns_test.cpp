@@ -184,6 +184,8 @@ TEST(PawnRaces, KingAndPawnAndUnstoppablePawns) {
       {"rook pawn held", "1k6/8/1K6/P7/8/8/8/8 w - -", 0},
       // Own king two ranks ahead of the pawn and nearer to it.
       {"king two ranks ahead", "8/3K4/8/3P4/8/8/8/k7 b - -", 525},
+      // One rank ahead on the sixth rank: the opposition does not matter.
+      {"king on the sixth", "2k5/8/3K4/3P4/8/8/8/8 b - -", 525},
       // One rank ahead, kings a rank apart.
       {"kings a rank apart", "8/8/5k2/3K4/3P4/8/8/8 b - -", 525},
       // One rank ahead, file distance odd: the defender to move holds...
@@ -205,6 +207,16 @@ TEST(PawnRaces, KingAndPawnAndUnstoppablePawns) {
       // The colour mirror of the last case earns Black nothing: the rule
       // credits only White's faster pawn.
       {"mirror credits nothing", "3k4/8/8/7P/8/p7/8/7K w - -", 0},
+      // Black's a4 alone would set White's flag (e2 is in its square only
+      // with White to move), but g3, examined last, is caught either way and
+      // clears it: White's faster h6 earns nothing.
+      {"the last pawn sets the flag", "k7/8/7P/8/p7/6p1/4K3/8 b - -", 0},
+      // A rook pawn with its own king in front is never counted unstoppable.
+      {"rook pawn behind its king", "8/K7/8/P7/8/8/8/7k w - -", 0},
+      // Any other pawn so blocked needs one move more: d5 with the king on d7
+      // takes 4, so 525 + 50 - 40 (White's knight rules out the king-and-pawn
+      // verdict, which needs both sides without pieces).
+      {"pawn behind its king", "8/3K4/8/3P4/8/8/8/1N5k b - -", 535},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

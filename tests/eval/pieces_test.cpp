@@ -85,11 +85,57 @@ TEST(PieceTerms, TrappedBishop) {
       {"rim bishop held by its pawn", "6k1/8/8/8/1P6/B7/1P6/6K1 w - - 0 1", ScoreBishops, white,
        -10 - 8},
       {"rim bishop without the pawn", "6k1/8/8/8/1P6/B7/8/6K1 w - - 0 1", ScoreBishops, white, -8},
+      {"h-file rim bishop held by its pawn", "6k1/8/8/8/6P1/7B/6P1/6K1 w - - 0 1", ScoreBishops,
+       white, -10 - 8},
   };
   for (const OutpostCase& c : cases) {
     const TermDelta d = RunTerm(c.fen, c.routine, c.colour);
     EXPECT_EQ(d.mg, c.mg) << c.name;
     EXPECT_EQ(d.eg, c.mg) << c.name;
+  }
+}
+
+// Pawns on both wings: the bishop on d5 with a2 and h2 gains 18/36 over its
+// square 12, plain outpost 3 and its full mobility 22.
+TEST(PieceTerms, BishopWithWingPawns) {
+  const TermDelta both = RunTerm("7k/8/8/3B4/8/8/P6P/6K1 w - - 0 1", ScoreBishops, white);
+  EXPECT_EQ(both.mg, 12 + 3 + 22 + 18);
+  EXPECT_EQ(both.eg, 12 + 3 + 22 + 36);
+  // Black's pawns count as well; one wing alone does not.
+  const TermDelta black_wing = RunTerm("7k/7p/8/3B4/8/8/P7/6K1 w - - 0 1", ScoreBishops, white);
+  EXPECT_EQ(black_wing.mg, both.mg);
+  const TermDelta one_wing = RunTerm("7k/8/8/3B4/8/8/P1P5/6K1 w - - 0 1", ScoreBishops, white);
+  EXPECT_EQ(one_wing.mg, 12 + 3 + 22);
+}
+
+// Tropism toward the enemy king: a slider counts as next to it when its
+// line reaches the king's surroundings through its own battery partners,
+// otherwise by the king distance.
+TEST(PieceTerms, TropismThroughBatteries) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    TermRoutine routine;
+    int tropism;
+  } cases[] = {
+      // Bb1 behind Qc2 on the diagonal to h7: distance 1 counts 2.
+      {"bishop behind its queen", "6k1/8/8/8/8/8/2Q5/1B4K1 w - - 0 1", ScoreBishops, 2},
+      // A black pawn on e4 blocks it: distance 7 counts 0.
+      {"bishop blocked", "6k1/8/8/8/4p3/8/2Q5/1B4K1 w - - 0 1", ScoreBishops, 0},
+      // Doubled rooks on the d-file toward the king on e8: 4 each.
+      {"doubled rooks", "4k3/8/8/8/8/8/3R4/Q2R2K1 w - - 0 1", ScoreRooks, 8},
+      // A pawn on d5 cuts them off: distances 7 and 6 count 1 each.
+      {"doubled rooks blocked", "4k3/8/8/3p4/8/8/3R4/Q2R2K1 w - - 0 1", ScoreRooks, 2},
+      // A knight on f6 two steps from h8 counts 3; on b1 (distance 7) 0.
+      {"knights", "7k/8/5N2/8/8/8/8/QN4K1 w - - 0 1", ScoreKnights, 3},
+  };
+  for (const auto& c : cases) {
+    SearchBlock* block = SetUpPosition(c.fen);
+    SetCanAttackKing(block);
+    ASSERT_TRUE(block->can_attack_king[white]) << c.name;
+    block->king_tropism[white] = 0;
+    c.routine(block, white);
+    EXPECT_EQ(block->king_tropism[white], c.tropism) << c.name;
   }
 }
 
@@ -109,6 +155,8 @@ TEST(PieceTerms, TrappedRookAndFiles) {
       // d7, open file and seventh rank, mobility k = 47 (curve 32).
       {"open file on the 7th", "6k1/p2R4/8/8/8/8/8/6K1 w - - 0 1", white, 35 + 25 + 32,
        20 + 35 + 32},
+      // d1 on a file with only a black pawn: half open, mobility k = 42 (27).
+      {"half open file", "3k4/3p4/8/8/8/8/8/3R2K1 w - - 0 1", white, 10 + 27, 10 + 27},
   };
   for (const Case& c : cases) {
     const TermDelta d = RunTerm(c.fen, ScoreRooks, c.colour);
@@ -179,6 +227,21 @@ TEST(PieceTerms, Development) {
     EXPECT_EQ(block->score_mg, c.mg) << c.name;
     EXPECT_EQ(block->score_eg, 0) << c.name;
   }
+}
+
+// One castling right lost costs half of the factor times the term, halved
+// after the multiplication: 3 x 21 / 2 = 31, not 3 x (21 / 2) = 30.
+TEST(PieceTerms, DevelopmentHalvesAfterTheFactor) {
+  const int odd[1] = {21};
+  ASSERT_EQ(SetPersonalityTerm(102, odd, 1), SetTermResult::ok);
+  SearchBlock* block = SetUpPosition("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  block->status[2] = block->status[1];
+  block->status[2].castle[white] = 2;
+  block->score_mg = 0;
+  ScoreDevelopment(block, white, 2);
+  const int restored[1] = {20};
+  ASSERT_EQ(SetPersonalityTerm(102, restored, 1), SetTermResult::ok);
+  EXPECT_EQ(block->score_mg, -31 - 24);
 }
 
 }  // namespace
