@@ -10,6 +10,11 @@ command -v make >/dev/null 2>&1 || missing+=(make)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 # The savegame interop test reads the engine's PGN with it; Debian puts it in /usr/games.
 command -v pgn-extract >/dev/null 2>&1 || [ -x /usr/games/pgn-extract ] || missing+=(pgn-extract)
+# The real-interface test plays matches under xboard, on a virtual display,
+# against a peer engine.
+command -v xboard >/dev/null 2>&1 || [ -x /usr/games/xboard ] || missing+=(xboard)
+command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
+command -v hoichess >/dev/null 2>&1 || [ -x /usr/games/hoichess ] || missing+=(hoichess)
 
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "installing: ${missing[*]}"
