@@ -16,8 +16,8 @@ void RemoveProcessDirectory() {
   std::filesystem::remove_all(process_directory, ignored);
 }
 
-// Death tests fork and the child also exits through atexit: only the process
-// that made the directory removes it.
+// A forked death-test child also exits through atexit: only the process that
+// made the directory removes it.
 pid_t owner = 0;
 void RemoveIfOwner() {
   if (getpid() == owner) RemoveProcessDirectory();
@@ -25,6 +25,10 @@ void RemoveIfOwner() {
 
 struct ProcessTempDir {
   ProcessTempDir() {
+    // A death test's child runs the program again and must see its parent's
+    // directory.
+    const char* inherited = getenv("TEST_TMPDIR");
+    if (inherited && *inherited) return;
     const char* base = getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/brenok-test-XXXXXX";
     if (!mkdtemp(pattern.data())) return;
