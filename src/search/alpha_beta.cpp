@@ -13,6 +13,7 @@
 #include "frontend/output.h"
 #include "frontend/settings.h"
 #include "search/hash.h"
+#include "search/move_depth.h"
 #include "search/move_order.h"
 #include "search/node.h"
 #include "search/output.h"
@@ -22,20 +23,10 @@
 #include "search/time.h"
 #include "tablebase/probe.h"
 
+extern int dbg_min_depth, dbg_min_moves;
 namespace {
 
-inline bool KingAttacked(const SearchBlock* block, int wtm) {
-  return SquareAttacked(block, block->position.king_square[wtm], Flip(wtm));
-}
-
-// A pawn that reaches its fifth relative rank or beyond as a passed pawn is
-// about to decide the game: never pruned, never reduced.
-inline bool PassedPawnPush(const SearchBlock* block, Move move, int wtm) {
-  if (Piece(move) != pawn) return false;
-  const int to = To(move);
-  const int relative_rank = wtm ? Rank(to) : 7 - Rank(to);
-  return relative_rank >= 5 && !(passed_mask[wtm][to] & block->position.bitboards[Flip(wtm)][pawn]);
-}
+inline bool KingAttacked(const SearchBlock* block, int wtm) { return SideInCheck(block, wtm); }
 
 int CountPickedRootMoves() {
   int picked = 0;
@@ -66,7 +57,8 @@ bool TimeIsUp(int elapsed) {
 // split and its result is in block's split fields.
 inline bool TrySplit(SearchBlock* block, int alpha, int beta, int wtm, int depth, int ply,
                      int moves_searched, u64 nodes_at_start) {
-  if (threads_idle.load(std::memory_order_relaxed) <= 0 || moves_searched <= 1 ||
+  if (depth < dbg_min_depth) return false;
+  if (threads_idle.load(std::memory_order_relaxed) <= 0 || moves_searched < dbg_min_moves ||
       block->nodes - nodes_at_start <= static_cast<u64>(smp_min_split_nodes))
     return false;
   if (ply == 1 && !(smp_split_at_root && RootSplitAllowed())) return false;
@@ -83,19 +75,21 @@ inline bool TrySplit(SearchBlock* block, int alpha, int beta, int wtm, int depth
 }  // namespace
 
 int CheckTimeAndInput(SearchBlock* block, int ply) {
-  time_check_countdown.store(time_check_interval, std::memory_order_relaxed);
+  TimeCheckCountdown(block->thread_id).store(TimeCheckReload(), std::memory_order_relaxed);
+  // Several threads may run their countdowns out at once; the root list,
+  // the status line and its time are the root's, so under root_lock.
+  root_lock.Lock();
   const int elapsed = ClockCentiseconds() - search_start_time;
   if (block->nodes > static_cast<u64>(noise_level) && (display_options & 32) &&
       elapsed > next_status_time) {
     PrintLiveStatusLine(block, root_wtm, elapsed, 0);
     next_status_time = (elapsed / 1500) * 1500 + 1500;
   }
-  if (root_move_count == 1 && !book_search_active && !annotate_mode && !pondering &&
-      iteration_depth > 1) {
-    abort_search.store(1, std::memory_order_relaxed);
-    return 1;
-  }
-  if (iteration_depth > 2 && !pondering && !analyze_mode && TimeIsUp(elapsed)) {
+  bool stop = root_move_count == 1 && !book_search_active && !annotate_mode && !pondering &&
+              iteration_depth > 1;
+  if (!stop) stop = iteration_depth > 2 && !pondering && !analyze_mode && TimeIsUp(elapsed);
+  root_lock.Unlock();
+  if (stop) {
     abort_search.store(1, std::memory_order_relaxed);
     return 1;
   }
@@ -105,13 +99,14 @@ int CheckTimeAndInput(SearchBlock* block, int ply) {
 
 int AlphaBetaSearch(SearchBlock* block, int alpha, int beta, int wtm, int depth, int ply,
                     int do_null) {
-  // Lost decrements between threads only delay a time check, so a plain load
-  // and store will do.
-  const int countdown = time_check_countdown.load(std::memory_order_relaxed) - 1;
-  if (countdown <= 0) {
+  // Each thread lowers a countdown of its own (thread 0 shares its with its
+  // quiescence nodes), so a plain load and store will do.
+  std::atomic<int>& countdown = TimeCheckCountdown(block->thread_id);
+  const int nodes_left = countdown.load(std::memory_order_relaxed) - 1;
+  if (nodes_left <= 0) {
     if (CheckTimeAndInput(block, ply)) return 0;
   } else {
-    time_check_countdown.store(countdown, std::memory_order_relaxed);
+    countdown.store(nodes_left, std::memory_order_relaxed);
   }
   if (ply >= kMaxPly) return beta;
   // The root hands out its moves from root_moves and generates nothing.
@@ -241,35 +236,14 @@ int AlphaBetaSearch(SearchBlock* block, int alpha, int beta, int wtm, int depth,
       moves_searched++;
       if (!first_move) first_move = move;
 
-      int extension = 0;
-      if (KingAttacked(block, other)) {
-        block->in_check[ply + 1] = 1;
-        // Only a check the opponent cannot answer by winning the checker.
-        if (ExchangeGainAfterMove(block, move, wtm) <= 0) {
-          extension = check_extension;
-          block->extensions_done++;
-        }
-      } else {
-        block->in_check[ply + 1] = 0;
+      const MoveDepth plan =
+          DecideMoveDepth(block, move, phase, in_check, wtm, depth, ply, moves_searched, alpha);
+      if (plan.pruned) {
+        RetractMove(block, ply, move, wtm);
+        break;
       }
-
-      int reduction = 0;
-      if (phase == kOtherMovePhase && !in_check && extension == 0 && moves_searched > 1) {
-        const bool passed_pawn_push = PassedPawnPush(block, move, wtm);
-        if (depth < prune_depth && !passed_pawn_push) {
-          const int material = wtm ? position.material : -position.material;
-          if (material + FutilityMargin(depth) <= alpha) {
-            block->moves_pruned++;
-            RetractMove(block, ply, move, wtm);
-            break;
-          }
-        }
-        if (!passed_pawn_push) {
-          const int most = moves_searched <= 3 ? lmr_min_reduction : lmr_max_reduction;
-          reduction = std::min(most, std::max(0, depth - 1 - lmr_min_distance));
-          if (reduction > 0) block->reductions_done++;
-        }
-      }
+      const int extension = plan.extension;
+      const int reduction = plan.reduction;
 
       const int d = depth + extension - reduction;
       const int window_alpha = moves_searched == 1 ? -beta : -alpha - 1;
@@ -320,6 +294,12 @@ int AlphaBetaSearch(SearchBlock* block, int alpha, int beta, int wtm, int depth,
             alpha = value;
             if (ply == 1) RecordRootBestMove(block, value, beta);
             if (value >= beta) fail_high = true;
+          } else {
+            // Alpha stays at the null-window bound, yet neither search left
+            // a line for this move (a null window ends no line): pv[ply]
+            // holds a line of an earlier move, or of another position, that
+            // the node would pass up and store. The line ends after the move.
+            WriteLineEnd(block, ply + 1, 0);
           }
           if (ply == 1) root_value.store(alpha, std::memory_order_relaxed);
         }
@@ -348,6 +328,10 @@ int AlphaBetaSearch(SearchBlock* block, int alpha, int beta, int wtm, int depth,
     value = block->value;
     if (value <= alpha) continue;  // the shared picker is empty now
     if (value >= beta) {
+      // As after a fail high of its own: the move that failed high is the
+      // node's current move (the root's fail-high line and internal
+      // iterative deepening read it there).
+      block->current_move[ply] = block->best_move;
       StoreTransposition(block, ply, depth, wtm, kLowerBound, value, block->best_move);
       return value;
     }

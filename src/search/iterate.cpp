@@ -81,7 +81,7 @@ void SetTimeCheckInterval(const SearchBlock* block) {
     interval = std::clamp(interval, 1, 1000000);
     time_check_interval = interval;
   }
-  time_check_countdown.store(time_check_interval, std::memory_order_relaxed);
+  time_check_countdown.store(TimeCheckReload(), std::memory_order_relaxed);
 }
 
 bool IsTestAnswer(Move best) {
@@ -206,7 +206,7 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
   trans_ref_age.store((trans_ref_age.load(std::memory_order_relaxed) + 1) % kTransRefAges,
                       std::memory_order_relaxed);
   next_status_time = 1500;
-  time_check_countdown.store(time_check_interval, std::memory_order_relaxed);
+  time_check_countdown.store(TimeCheckReload(), std::memory_order_relaxed);
   block->evals = 0;
   block->egtb_probes = block->egtb_hits = 0;
   block->extensions_done = block->qchecks_done = 0;
@@ -242,7 +242,7 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
   }
   root_value.store(root_alpha.load(std::memory_order_relaxed), std::memory_order_relaxed);
   StartHelperThreads();
-  noise_passed = 0;
+  noise_passed.store(0, std::memory_order_relaxed);
   if (search_node_limit)
     time_check_interval = static_cast<int>(std::min<u64>(search_node_limit, 1000000000));
 
@@ -270,7 +270,7 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
           AlphaBetaSearch(block, root_alpha.load(std::memory_order_relaxed),
                           root_beta.load(std::memory_order_relaxed), wtm, iteration_depth, 1, 0);
       search_clock = ClockCentiseconds();
-      noise_passed = block->nodes > static_cast<u64>(noise_level);
+      noise_passed.store(block->nodes > static_cast<u64>(noise_level), std::memory_order_relaxed);
       if (abort_search.load(std::memory_order_relaxed)) break;
 
       const int alpha = root_alpha.load(std::memory_order_relaxed);
@@ -283,7 +283,7 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
         // The root node stopped at the move that failed high. The root's line
         // may not hold it: a first move that fails high leaves no line, and
         // at the first iteration the line may still be the last search's.
-        if (noise_passed)
+        if (noise_passed.load(std::memory_order_relaxed))
           PrintRootFailHigh(block, wtm, Elapsed(), block->current_move[1], beta, value);
         continue;
       }
@@ -296,7 +296,8 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
         step = NextStep(step);
         root_value.store(root_alpha.load(std::memory_order_relaxed), std::memory_order_relaxed);
         root_moves[0].status = (root_moves[0].status | kRootFailedLow) & ~kRootPicked;
-        if (noise_passed) PrintRootFailLow(block, wtm, Elapsed(), root_moves[0].move, alpha);
+        if (noise_passed.load(std::memory_order_relaxed))
+          PrintRootFailLow(block, wtm, Elapsed(), root_moves[0].move, alpha);
         continue;
       }
       break;
@@ -314,7 +315,7 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
     AdjustDifficulty();
     nodes_per_second = Elapsed() > 10 ? static_cast<int>(block->nodes * 100 / Elapsed()) : 1000000;
     if (!stopped && value != -32767) {
-      if (noise_passed) {
+      if (noise_passed.load(std::memory_order_relaxed)) {
         PrintVariation(block, 5, wtm, Elapsed(), value, block->pv[0]);
         line_unshown = false;
       } else {
@@ -360,7 +361,7 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
   if (total_time > 10) nodes_per_second = static_cast<int>(block->nodes * 100 / total_time);
   if (abort_search.load(std::memory_order_relaxed) != 2 && !puzzling) {
     if (line_unshown) {
-      noise_passed = 1;
+      noise_passed.store(1, std::memory_order_relaxed);
       PrintVariation(block, 5, wtm, Elapsed(), unshown_value, unshown_line);
     }
     PrintSearchStatistics(block, Elapsed(), predicted_moves, smp_splits, smp_aborts,

@@ -42,6 +42,14 @@ int CountPickedRootMoves() {
   return picked;
 }
 
+// With several threads at the root a helper may report a value below the
+// best another has found: the root's value only rises. (Alone at the root,
+// a value that beats alpha beats root_value, which holds alpha.)
+void RaiseRootValue(int value) {
+  if (value > root_value.load(std::memory_order_relaxed))
+    root_value.store(value, std::memory_order_relaxed);
+}
+
 // The one-move line of the root move being searched.
 void SetOneMoveLine(SearchBlock* block) {
   PVRecord& line = block->pv[1];
@@ -197,9 +205,7 @@ int PickNextRootMove(SearchBlock* block, SearchBlock* own_block, int wtm) {
              index + 1, root_move_count);
     search_clock = ClockCentiseconds();
     const int elapsed = search_clock - search_start_time;
-    u64 nodes = search_blocks[0]->nodes;
-    for (int i = 1; i <= kSplitBlocksPerThread * max_threads; i++)
-      if (search_blocks[i] && search_blocks[i]->used) nodes += search_blocks[i]->nodes;
+    const u64 nodes = SearchNodesSoFar();
     nodes_per_second = static_cast<int>(nodes * 100 / static_cast<u64>(elapsed > 1 ? elapsed : 1));
     PrintLiveStatusLine(own_block, wtm, elapsed, entry.move);
   }
@@ -207,7 +213,9 @@ int PickNextRootMove(SearchBlock* block, SearchBlock* own_block, int wtm) {
 }
 
 void RecordRootBestMove(SearchBlock* block, int value, int beta) {
-  noise_passed = (noise_passed || block->nodes > static_cast<u64>(noise_level)) ? 1 : 0;
+  // Once set it stays set for the search; only a store of 1 is needed.
+  if (block->nodes > static_cast<u64>(noise_level))
+    noise_passed.store(1, std::memory_order_relaxed);
   if (abort_search.load(std::memory_order_relaxed)) return;
   root_best_depth = iteration_depth;
   const Move move = block->current_move[1];
@@ -233,9 +241,16 @@ void ReportRootFailHigh(SearchBlock* block, int wtm, int value) {
   MoveRootMoveToFront(move);
   root_moves[0].age = 4;
   const u64 noise = static_cast<u64>(noise_level);
-  if (block->nodes > noise || (block->parent && block->parent->nodes > noise)) {
+  bool shown = block->nodes > noise;
+  if (!shown && block->parent) {
+    // The root block's count grows as the other root helpers merge into it.
+    block->parent->lock.Lock();
+    shown = block->parent->nodes > noise;
+    block->parent->lock.Unlock();
+  }
+  if (shown) {
     RetractMove(block, 1, move, wtm);
-    root_value.store(value, std::memory_order_relaxed);
+    RaiseRootValue(value);
     PrintRootFailHigh(block, wtm, search_clock - search_start_time, move, value, value);
     ApplyMove(block, 1, move, wtm);
   }
@@ -243,6 +258,6 @@ void ReportRootFailHigh(SearchBlock* block, int wtm, int value) {
   block->pv[0] = block->pv[1];
   search_blocks[0]->pv[0] = block->pv[1];
   if (search_blocks[1]) search_blocks[1]->pv[0] = block->pv[1];
-  root_value.store(value, std::memory_order_relaxed);
+  RaiseRootValue(value);
   root_lock.Unlock();
 }

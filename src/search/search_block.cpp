@@ -16,7 +16,7 @@ std::atomic<int> root_beta{0};
 std::atomic<int> root_value{0};
 int last_iteration_value = 0;
 int draw_score[2] = {0, 0};
-int noise_passed = 0;
+std::atomic<int> noise_passed{0};
 int nodes_per_second = 1000000;
 std::atomic<int> time_check_countdown{100000};
 int time_check_interval = 1000000;

@@ -6,6 +6,7 @@
 
 #include "board/position.h"
 #include "eval/pawn_hash_entry.h"
+#include "search/spin_lock.h"
 
 constexpr int kMoveListSize = 5120;   // all plies' generated moves of a block
 constexpr int kSortListSize = 256;    // one sorted list
@@ -82,7 +83,7 @@ struct SearchBlock {
   int32_t score_eg;
   int32_t root_move_index;
   // Split-point fields: touched by other threads only under the split rules.
-  std::atomic<int32_t> lock;
+  SpinLock lock;  // guards the split point's picker, children and stop
   int32_t thread_id;
   std::atomic<int32_t> stop;
   char root_move_text[16];
@@ -117,7 +118,7 @@ extern std::atomic<int> root_beta;
 extern std::atomic<int> root_value;
 extern int last_iteration_value;
 extern int draw_score[2];
-extern int noise_passed;
+extern std::atomic<int> noise_passed;  // the search has passed the noise level: lines are shown
 extern int nodes_per_second;
 extern std::atomic<int> time_check_countdown;
 extern int time_check_interval;

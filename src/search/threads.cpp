@@ -1,10 +1,18 @@
 #include "search/threads.h"
 
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <new>
 
 #include "frontend/game_state.h"
 #include "frontend/output.h"
+#include "platform/pages.h"
+#include "platform/threads.h"
+#include "search/numa.h"
 #include "search/output.h"
+#include "search/split.h"
+#include "search/time.h"
 
 int max_threads = 1;
 int smp_min_split_nodes = 2000;
@@ -12,66 +20,262 @@ int smp_split_at_root = 1;
 int smp_group = 4;
 int smp_nice = 1;
 
-std::atomic<int> threads_started{0};
+// The counters are read at every split test and the locks taken at every
+// split: each on a cache line of its own, away from the settings.
+alignas(64) std::atomic<int> threads_started{0};
 // The main thread is set up from the start.
-std::atomic<int> threads_initialized{1};
-std::atomic<int> threads_idle{0};
-std::atomic<SearchBlock*> thread_work[kMaxThreads];
+alignas(64) std::atomic<int> threads_initialized{1};
+alignas(64) std::atomic<int> threads_idle{0};
+alignas(64) std::atomic<SearchBlock*> thread_work[kMaxThreads];
+alignas(64) std::atomic<int> thread_state[kMaxThreads];
+ThreadCountdown helper_countdowns[kMaxThreads];
 
 int smp_splits = 0;
 int smp_aborts = 0;
 int smp_max_blocks_used = 0;
 int smp_block_failures = 0;
 
-SpinLock smp_lock;
-SpinLock root_lock;
+alignas(64) SpinLock smp_lock;
+alignas(64) SpinLock root_lock;
+
+namespace {
+
+SearchBlock* ThreadBlock(int thread, int i) {
+  return search_blocks[thread * kSplitBlocksPerThread + i];
+}
+
+void HelperThreadMain(int thread) {
+  AllocateThreadBlocks(thread);
+  // Nothing of an earlier life of this thread (or of the last search) is
+  // left in its blocks.
+  for (int i = 1; i <= kSplitBlocksPerThread; i++) new (ThreadBlock(thread, i)) SearchBlock{};
+  helper_countdowns[thread].nodes.store(TimeCheckReload(), std::memory_order_relaxed);
+  smp_lock.Lock();
+  threads_initialized.fetch_add(1, std::memory_order_relaxed);
+  smp_lock.Unlock();
+  thread_state[thread].store(kThreadReady, std::memory_order_release);
+  ThreadIdleLoop(thread, nullptr);
+  smp_lock.Lock();
+  threads_started.fetch_sub(1, std::memory_order_relaxed);
+  threads_initialized.fetch_sub(1, std::memory_order_relaxed);
+  smp_lock.Unlock();
+  thread_state[thread].store(kThreadAbsent, std::memory_order_release);
+}
+
+// Starts helper t on its NUMA node (on a machine with several); false when
+// the system could not start it.
+bool LaunchHelperThread(int thread) {
+  DiscoverNumaNodes();
+  uint64_t mask = 0;
+  if (numa_enabled) {
+    // Placed by its number, not in turn: a helper started again goes back
+    // to the node that holds its split blocks.
+    const int node = NumaNodeOfThread(thread);
+    numa_next_node = node;
+    mask = node_cpu_masks[node];
+    printf("Starting thread on node %d CPU mask %" PRId64 "\n", node, static_cast<int64_t>(mask));
+  }
+  const int error = StartDetachedThread(HelperThreadMain, thread, mask);
+  // The main thread stays on the node of its own blocks.
+  if (numa_enabled) SetCurrentThreadAffinity(node_cpu_masks[0]);
+  if (error) {
+    PrintMasked(4095, "ERROR.  unable to start thread %d: %s\n", thread, SystemErrorText(error));
+    return false;
+  }
+  return true;
+}
+
+// Waits until helper t, told to end, is gone; false after limit centiseconds.
+bool WaitForHelperEnd(int thread, int limit) {
+  const int start = ClockCentiseconds();
+  while (thread_state[thread].load(std::memory_order_acquire) != kThreadAbsent) {
+    if (ClockCentiseconds() - start >= limit) return false;
+    SpinLock::Pause();
+  }
+  return true;
+}
+
+}  // namespace
 
 void ResetLocks() {
   smp_lock.Unlock();
   output_lock.Unlock();
   root_lock.Unlock();
-  if (search_blocks[0]) search_blocks[0]->lock.store(0, std::memory_order_relaxed);
+  if (search_blocks[0]) search_blocks[0]->lock.Unlock();
 }
 
 void AllocateThreadBlocks(int thread) {
+  bool missing = false;
+  for (int i = 1; i <= kSplitBlocksPerThread; i++)
+    if (!ThreadBlock(thread, i)) missing = true;
+  if (missing) {
+    DiscoverNumaNodes();
+    // The pages are committed by this thread, so pinned to the node they go
+    // to for the time of the commit.
+    const uint64_t previous = numa_enabled ? CurrentThreadAffinity() : 0;
+    if (numa_enabled) SetCurrentThreadAffinity(node_cpu_masks[NumaNodeOfThread(thread)]);
+    const size_t bytes = sizeof(SearchBlock) + 127;
+    for (int i = 1; i <= kSplitBlocksPerThread; i++) {
+      SearchBlock*& block = search_blocks[thread * kSplitBlocksPerThread + i];
+      if (block) continue;
+      int error = 0;
+      void* memory = commit_block_memory(bytes, &error);
+      if (!memory) {
+        // This helper serves no more; the exit must not wait for it.
+        if (thread > 0) {
+          smp_lock.Lock();
+          threads_started.fetch_sub(1, std::memory_order_relaxed);
+          smp_lock.Unlock();
+        }
+        FailSplitBlockCommit(bytes, error);
+      }
+      const uintptr_t aligned = (reinterpret_cast<uintptr_t>(memory) + 127) & ~uintptr_t{127};
+      block = new (reinterpret_cast<void*>(aligned)) SearchBlock{};
+    }
+    if (previous) SetCurrentThreadAffinity(previous);
+  }
   for (int i = 1; i <= kSplitBlocksPerThread; i++) {
-    SearchBlock*& block = search_blocks[thread * kSplitBlocksPerThread + i];
-    if (!block) block = new (std::align_val_t(128)) SearchBlock{};
+    SearchBlock* block = ThreadBlock(thread, i);
     block->used = 0;
     block->parent = nullptr;
-    block->lock.store(0, std::memory_order_relaxed);
+    block->lock.Unlock();
   }
 }
 
-void WaitForThreadsReady() {
-  while (threads_initialized.load(std::memory_order_acquire) < max_threads) SpinLock::Pause();
+void StartHelperThreads() {
+  const int count = ThreadsInUse();
+  // A count lowered without ending the helpers above it: they end now, so
+  // that no thread outside the count waits for work.
+  for (int t = count; t < kMaxThreads; t++) {
+    if (thread_state[t].load(std::memory_order_acquire) != kThreadAbsent &&
+        thread_work[t].load(std::memory_order_acquire) != kTerminateThread) {
+      EndHelperThreads(count, kThreadEndWait);
+      break;
+    }
+  }
+  bool announced = false;
+  for (int t = 1; t < count; t++) {
+    if (thread_state[t].load(std::memory_order_acquire) != kThreadAbsent) {
+      // A running helper keeps its slot.
+      if (thread_work[t].load(std::memory_order_acquire) != kTerminateThread) continue;
+      // One told to end may not be gone yet: a second thread must not serve
+      // its slot. A helper that does not end in time leaves its slot marked,
+      // and the search does without it.
+      if (!WaitForHelperEnd(t, kThreadEndWait)) continue;
+    }
+    if (!announced) PrintMasked(128, "starting thread");
+    announced = true;
+    PrintMasked(128, " %d", t);
+    thread_work[t].store(nullptr, std::memory_order_release);
+    thread_state[t].store(kThreadStarting, std::memory_order_release);
+    smp_lock.Lock();
+    threads_started.fetch_add(1, std::memory_order_relaxed);
+    smp_lock.Unlock();
+    if (!LaunchHelperThread(t)) {
+      smp_lock.Lock();
+      threads_started.fetch_sub(1, std::memory_order_relaxed);
+      smp_lock.Unlock();
+      thread_work[t].store(kTerminateThread, std::memory_order_release);
+      thread_state[t].store(kThreadAbsent, std::memory_order_release);
+    }
+  }
+  if (announced) PrintMasked(128, " <done>\n");
+  WaitForThreadsReady();
 }
 
-void StartHelperThreads() {
-  // No helper thread can be started yet, and a count of threads that never
-  // arrive would make the wait below spin for ever.
-  if (max_threads > 1) max_threads = 1;
-  WaitForThreadsReady();
+void WaitForThreadsReady() {
+  const int count = ThreadsInUse();
+  for (int t = 1; t < count; t++) {
+    while (thread_work[t].load(std::memory_order_acquire) != kTerminateThread &&
+           thread_state[t].load(std::memory_order_acquire) == kThreadStarting)
+      SpinLock::Pause();
+  }
+}
+
+int EndHelperThreads(int first_thread, int limit) {
+  if (first_thread < 1) first_thread = 1;
+  int staying = 0;
+  for (int t = 1; t < first_thread && t < kMaxThreads; t++)
+    if (thread_state[t].load(std::memory_order_acquire) != kThreadAbsent) staying++;
+  for (int t = first_thread; t < kMaxThreads; t++)
+    thread_work[t].store(kTerminateThread, std::memory_order_release);
+  const int start = ClockCentiseconds();
+  for (int t = first_thread; t < kMaxThreads; t++) {
+    while (thread_state[t].load(std::memory_order_acquire) != kThreadAbsent ||
+           threads_started.load(std::memory_order_acquire) > staying) {
+      if (ClockCentiseconds() - start >= limit) return 0;
+      SpinLock::Pause();
+    }
+  }
+  return 1;
 }
 
 void EndHelperThreadsAfterSearch() {
   if (!smp_nice || ponder_enabled || threads_started.load(std::memory_order_acquire) == 0) return;
   PrintMasked(128, "terminating SMP processes.\n");
-  for (int t = 1; t < kMaxThreads; t++) thread_work[t].store(kTerminateThread);
-  while (threads_started.load(std::memory_order_acquire) > 0) SpinLock::Pause();
-  threads_idle.store(0);
+  EndHelperThreads(1, kThreadEndWait);
 }
 
-int RootSplitAllowed() {
-  int first_unpicked = 0;
-  while (first_unpicked < root_move_count && (root_moves[first_unpicked].status & kRootPicked))
-    first_unpicked++;
-  if (first_unpicked < root_move_count && (root_moves[first_unpicked].status & kRootDoNotPrune))
-    return 0;
-  if (last_iteration_value - 33 <= root_value.load(std::memory_order_relaxed)) return 1;
-  return first_unpicked > root_move_count / 3 ? 1 : 0;
+// The helpers' node counts change under this read; the figure is only
+// shown, so a count a node old will do.
+__attribute__((no_sanitize("thread"))) uint64_t SearchNodesSoFar() {
+  uint64_t nodes = search_blocks[0]->nodes;
+  const int last = kSplitBlocksPerThread * ThreadsInUse();
+  for (int i = 1; i <= last; i++)
+    if (search_blocks[i] && search_blocks[i]->used) nodes += search_blocks[i]->nodes;
+  return nodes;
 }
 
-// Without helper threads no thread is ever idle, so the search never asks;
-// were it to ask, no split is made and the node goes on alone.
-int SplitSearch(SearchBlock*) { return 0; }
+std::atomic<uint64_t> dbg_idle_ns[64], dbg_work_ns[64], dbg_jobs[64];
+static uint64_t DbgNow() { return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+std::atomic<uint64_t> dbg_empty, dbg_ply1, dbg_short;
+void DbgReport() { fprintf(stderr, "empty %lu ply1 %lu short %lu\n", (unsigned long)dbg_empty.load(), (unsigned long)dbg_ply1.load(), (unsigned long)dbg_short.load()); dbg_empty=0; dbg_ply1=0; dbg_short=0; for (int t=0;t<8;t++) fprintf(stderr,"t%d idle %.3f work %.3f jobs %lu\n",t,dbg_idle_ns[t]/1e9,dbg_work_ns[t]/1e9,(unsigned long)dbg_jobs[t].load()); for(int t=0;t<64;t++){dbg_idle_ns[t]=0;dbg_work_ns[t]=0;dbg_jobs[t]=0;} }
+void ThreadIdleLoop(int thread, SearchBlock* waiting) {
+  std::atomic<SearchBlock*>& slot = thread_work[thread];
+  for (;;) {
+    const uint64_t t0 = DbgNow();
+    smp_lock.Lock();
+    threads_idle.fetch_add(1, std::memory_order_relaxed);
+    smp_lock.Unlock();
+    for (;;) {
+      SearchBlock* work = slot.load(std::memory_order_acquire);
+      const bool children_done =
+          waiting && waiting->child_count.load(std::memory_order_acquire) == 0;
+      if (work && work != kTerminateThread) break;
+      // An owner told to end still waits for the blocks it lent.
+      if (work == kTerminateThread && (!waiting || children_done)) break;
+      if (children_done) break;
+      SpinLock::Pause();
+    }
+    smp_lock.Lock();
+    if (!slot.load(std::memory_order_relaxed)) slot.store(waiting, std::memory_order_relaxed);
+    threads_idle.fetch_sub(1, std::memory_order_relaxed);
+    SearchBlock* work = slot.load(std::memory_order_relaxed);
+    smp_lock.Unlock();
+
+    if (waiting && work == waiting) return;
+    if (work == kTerminateThread) {
+      if (!waiting || waiting->child_count.load(std::memory_order_acquire) == 0) return;
+      continue;
+    }
+    const uint64_t t1 = DbgNow();
+    if (waiting == nullptr || thread != 0) dbg_idle_ns[thread] += t1 - t0; else dbg_idle_ns[thread] += t1 - t0;
+    const int value = SearchSplitPoint(work, work->alpha, work->beta, work->value, work->wtm,
+                                       work->depth, work->ply);
+    dbg_work_ns[thread] += DbgNow() - t1; dbg_jobs[thread]++;
+    { extern std::atomic<uint64_t> dbg_empty, dbg_ply1, dbg_short; if (work->nodes == 0) dbg_empty++; if (work->ply == 1) dbg_ply1++; if (work->nodes < 500) dbg_short++; }
+    SearchBlock* parent = work->parent;
+    smp_lock.Lock();
+    parent->lock.Lock();
+    MergeChildResults(parent, work, value);
+    parent->children[thread] = nullptr;
+    parent->child_count.fetch_sub(1, std::memory_order_acq_rel);
+    parent->lock.Unlock();
+    // A mark to end stays for the loop to find.
+    SearchBlock* expected = work;
+    slot.compare_exchange_strong(expected, nullptr, std::memory_order_acq_rel);
+    smp_lock.Unlock();
+  }
+}
+int dbg_min_depth = 0;
+int dbg_min_moves = 2;

@@ -1,0 +1,170 @@
+// Parallel search benchmark: the search benchmark's positions, each searched
+// to its fixed depth (plus an offset) from a fresh state (empty tables, no
+// killers, no previous line) with 1, 2, 4 and 8 threads, several runs each.
+// Reports per thread count the time to depth as a speedup over one thread
+// (geometric mean over the positions of the median time of the runs), the
+// speed and its scaling, and the nodes searched against one thread's.
+//
+//   brenok-parallel [runs (default 3)] [depth offset (default 0)]
+//                   [trans/ref megabytes (default 64)] [largest thread count (default 8)]
+//                   [smpsn (default 2000)] [smpgroup (default 4)]
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bench_positions.h"
+#include "board/fen.h"
+#include "board/setup.h"
+#include "board/tables.h"
+#include "eval/king_safety.h"
+#include "frontend/commands.h"
+#include "frontend/game_state.h"
+#include "frontend/input.h"
+#include "frontend/output.h"
+#include "frontend/settings.h"
+#include "search/hash.h"
+#include "search/iterate.h"
+#include "search/search_block.h"
+#include "search/threads.h"
+
+namespace {
+
+constexpr int kPositionCount = static_cast<int>(sizeof kPositions / sizeof kPositions[0]);
+
+// A search shorter than this says nothing about the threads: it ends before
+// they have anything to share.
+constexpr double kShortestTimed = 0.1;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Measure {
+  double seconds = 0;
+  uint64_t nodes = 0;
+};
+
+Measure SearchPosition(SearchBlock* block, const BenchPosition& position, int depth_offset) {
+  static char args[kMaxArgs][kArgSize];
+  const int count = SplitArguments(position.fen, args, " ");
+  SetBoardFromFEN(block, count, args, 0);
+  ClearKillersAndRepetition();
+  ClearHashTables();
+  block->status[1] = block->status[0];
+  last_pv = PVRecord{};
+  last_search_value = 0;
+  search_depth_limit = position.depth + depth_offset;
+  const auto start = std::chrono::steady_clock::now();
+  IterativeDeepening(side_to_move, 1, 0);
+  const auto stop = std::chrono::steady_clock::now();
+  return {std::chrono::duration<double>(stop - start).count(), block->nodes};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const int depth_offset = argc > 2 ? std::atoi(argv[2]) : 0;
+  const long megabytes = argc > 3 ? std::atol(argv[3]) : 64;
+  const int most_threads = argc > 4 ? std::clamp(std::atoi(argv[4]), 1, kMaxThreads) : 8;
+  if (argc > 5) smp_min_split_nodes = std::atoi(argv[5]);
+  if (argc > 6) smp_group = std::atoi(argv[6]);
+  extern int dbg_min_depth, dbg_min_moves; if (argc > 7) dbg_min_depth = std::atoi(argv[7]); if (argc > 8) dbg_min_moves = std::atoi(argv[8]);
+
+  InitBoardTables();
+  BuildKingSafetyTable();
+  SearchBlock* block = AllocateMainSearchBlock();
+  AllocateHashTables();
+  ResizeTransRef(static_cast<uint64_t>(megabytes) << 20);
+  if (!trans_ref_entries) {
+    std::fprintf(stderr, "no trans/ref table of %ld MB\n", megabytes);
+    return 1;
+  }
+  display_options = 0;
+  fixed_move_time = 360000;
+  batch_mode = 1;
+  // The helpers stay between the searches: starting them is not the search.
+  smp_nice = 0;
+
+  std::vector<int> counts;
+  for (int threads = 1; threads <= most_threads; threads *= 2) counts.push_back(threads);
+  const int kinds = static_cast<int>(counts.size());
+  // seconds[k][p][run], nodes[k][p] summed over the runs.
+  std::vector<std::vector<std::vector<double>>> seconds(
+      kinds, std::vector<std::vector<double>>(kPositionCount));
+  std::vector<std::vector<uint64_t>> nodes(kinds, std::vector<uint64_t>(kPositionCount));
+
+  std::printf("\n%d positions, %d runs, depth offset %d, trans/ref %ld MB, smpsn %d, smpgroup %d\n",
+              kPositionCount, runs, depth_offset, megabytes, smp_min_split_nodes, smp_group);
+  // The thread counts take turns on each position, so that a change in the
+  // machine's speed or load falls on all of them alike.
+  for (int run = 0; run < runs; run++) {
+    for (int p = 0; p < kPositionCount; p++) {
+      for (int k = 0; k < kinds; k++) {
+        max_threads = counts[k];
+        const Measure measure = SearchPosition(block, kPositions[p], depth_offset);
+        seconds[k][p].push_back(measure.seconds);
+        nodes[k][p] += measure.nodes;
+      }
+    }
+    std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
+  }
+  max_threads = 1;
+  EndHelperThreads(1, kThreadEndWait);
+
+  // The median of the runs: a run that the machine slowed down counts no more
+  // than one that it sped up.
+  std::vector<std::vector<double>> time(kinds, std::vector<double>(kPositionCount));
+  for (int k = 0; k < kinds; k++)
+    for (int p = 0; p < kPositionCount; p++) time[k][p] = Median(seconds[k][p]);
+
+  std::printf("\n%-32s", "position: time (s) per threads");
+  for (int threads : counts) std::printf(" %9d", threads);
+  std::printf("\n");
+  for (int p = 0; p < kPositionCount; p++) {
+    std::printf("%-32s", kPositions[p].name);
+    for (int k = 0; k < kinds; k++) std::printf(" %9.3f", time[k][p]);
+    std::printf("%s\n", time[0][p] < kShortestTimed ? "  (not timed)" : "");
+  }
+
+  std::printf("\n%7s %12s %9s %14s %9s %9s\n", "threads", "time (s)", "speedup", "nodes/s",
+              "scaling", "nodes");
+  double base_nps = 0;
+  double base_nodes = 0;
+  int timed = 0;
+  for (int p = 0; p < kPositionCount; p++)
+    if (time[0][p] >= kShortestTimed) timed++;
+  for (int k = 0; k < kinds; k++) {
+    double total_seconds = 0;
+    double total_nodes = 0;
+    double log_speedup = 0;
+    for (int p = 0; p < kPositionCount; p++) {
+      total_seconds += time[k][p];
+      total_nodes += static_cast<double>(nodes[k][p]) / runs;
+      if (time[0][p] >= kShortestTimed) log_speedup += std::log(time[0][p] / time[k][p]);
+    }
+    const double nps = total_nodes / total_seconds;
+    if (k == 0) {
+      base_nps = nps;
+      base_nodes = total_nodes;
+    }
+    std::printf("%7d %12.2f %9.2f %14.0f %9.2f %9.2f\n", counts[k], total_seconds,
+                timed ? std::exp(log_speedup / timed) : 1.0, nps, nps / base_nps,
+                total_nodes / base_nodes);
+  }
+  std::printf(
+      "\ntime: sum over the positions of the median time of the runs; speedup: geometric\n"
+      "mean over the %d positions timed of the time to depth with one thread over that\n"
+      "with n (a position that one thread finishes within %.2f s, a mate found at once,\n"
+      "is not timed); nodes/s and scaling: all positions' nodes over their time, and over\n"
+      "one thread's; nodes: the nodes searched over one thread's.\n",
+      timed, kShortestTimed);
+  return 0;
+}
