@@ -156,6 +156,11 @@ int SearchSplitPoint(SearchBlock* block, int alpha, int beta, int value, int wtm
         alpha = value;
         RaiseNodeAlpha(node_alpha, ply, value);
         if (ply == 1) PublishRootValue(block, value, beta);
+      } else {
+        // The re-search failed low under the raised alpha and left no line
+        // for this move: end the line after it rather than pass up a line of
+        // an earlier move or another position.
+        WriteLineEnd(block, ply + 1, 0);
       }
       // The line of the move (pv[ply]) is this thread's best from here on.
       best = alpha;
