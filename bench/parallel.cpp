@@ -76,7 +76,6 @@ int main(int argc, char** argv) {
   const int most_threads = argc > 4 ? std::clamp(std::atoi(argv[4]), 1, kMaxThreads) : 8;
   if (argc > 5) smp_min_split_nodes = std::atoi(argv[5]);
   if (argc > 6) smp_group = std::atoi(argv[6]);
-  extern int dbg_min_depth, dbg_min_moves; if (argc > 7) dbg_min_depth = std::atoi(argv[7]); if (argc > 8) dbg_min_moves = std::atoi(argv[8]);
 
   InitBoardTables();
   BuildKingSafetyTable();

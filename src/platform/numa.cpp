@@ -48,7 +48,8 @@ uint64_t ParseProcessorList(const char* text) {
       if (end != p + 1) last = upper;
       p = end;
     }
-    for (long cpu = first < 0 ? 0 : first; cpu <= last && cpu < 64; cpu++) mask |= uint64_t{1} << cpu;
+    for (long cpu = first < 0 ? 0 : first; cpu <= last && cpu < 64; cpu++)
+      mask |= uint64_t{1} << cpu;
   }
   return mask;
 }

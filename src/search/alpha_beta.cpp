@@ -23,7 +23,6 @@
 #include "search/time.h"
 #include "tablebase/probe.h"
 
-extern int dbg_min_depth, dbg_min_moves;
 namespace {
 
 inline bool KingAttacked(const SearchBlock* block, int wtm) { return SideInCheck(block, wtm); }
@@ -57,8 +56,7 @@ bool TimeIsUp(int elapsed) {
 // split and its result is in block's split fields.
 inline bool TrySplit(SearchBlock* block, int alpha, int beta, int wtm, int depth, int ply,
                      int moves_searched, u64 nodes_at_start) {
-  if (depth < dbg_min_depth) return false;
-  if (threads_idle.load(std::memory_order_relaxed) <= 0 || moves_searched < dbg_min_moves ||
+  if (threads_idle.load(std::memory_order_relaxed) <= 0 || moves_searched <= 1 ||
       block->nodes - nodes_at_start <= static_cast<u64>(smp_min_split_nodes))
     return false;
   if (ply == 1 && !(smp_split_at_root && RootSplitAllowed())) return false;

@@ -13,9 +13,9 @@
 extern std::atomic<int> numa_initialized;
 extern SpinLock numa_lock;  // the one-time discovery's
 extern int numa_enabled;
-extern int numa_highest_node;                    // 0-255
-extern uint64_t node_cpu_masks[kMaxNumaNodes];   // [0] is the main thread's node
-extern int numa_next_node;                       // the node the last helper was placed on
+extern int numa_highest_node;                   // 0-255
+extern uint64_t node_cpu_masks[kMaxNumaNodes];  // [0] is the main thread's node
+extern int numa_next_node;                      // the node the last helper was placed on
 
 // Finds the nodes once ("System is SMP, not NUMA." on a machine with one)
 // and makes node 0 the node of the processor the calling thread runs on.

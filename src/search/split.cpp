@@ -210,7 +210,7 @@ void Append(char* text, size_t size, size_t* length, const char* format, ...) {
 
 // Read while the threads search: the counts shown are a glimpse, not a state.
 __attribute__((no_sanitize("thread"))) void PrintSplitBlockTree(SearchBlock* block, int first_ply,
-                                                               int indent, int last_ply) {
+                                                                int indent, int last_ply) {
   char text[2048];
   size_t length = 0;
   text[0] = 0;

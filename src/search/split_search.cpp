@@ -66,7 +66,8 @@ void ReturnRootMove(Move move) {
 void RaiseNodeAlpha(std::atomic_ref<int32_t>& node_alpha, int ply, int value) {
   if (ply == 1) return;
   int seen = node_alpha.load(std::memory_order_relaxed);
-  while (value > seen && !node_alpha.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
+  while (value > seen &&
+         !node_alpha.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
   }
 }
 

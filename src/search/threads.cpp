@@ -1,6 +1,5 @@
 #include "search/threads.h"
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <new>
@@ -226,14 +225,9 @@ __attribute__((no_sanitize("thread"))) uint64_t SearchNodesSoFar() {
   return nodes;
 }
 
-std::atomic<uint64_t> dbg_idle_ns[64], dbg_work_ns[64], dbg_jobs[64];
-static uint64_t DbgNow() { return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-std::atomic<uint64_t> dbg_empty, dbg_ply1, dbg_short;
-void DbgReport() { fprintf(stderr, "empty %lu ply1 %lu short %lu\n", (unsigned long)dbg_empty.load(), (unsigned long)dbg_ply1.load(), (unsigned long)dbg_short.load()); dbg_empty=0; dbg_ply1=0; dbg_short=0; for (int t=0;t<8;t++) fprintf(stderr,"t%d idle %.3f work %.3f jobs %lu\n",t,dbg_idle_ns[t]/1e9,dbg_work_ns[t]/1e9,(unsigned long)dbg_jobs[t].load()); for(int t=0;t<64;t++){dbg_idle_ns[t]=0;dbg_work_ns[t]=0;dbg_jobs[t]=0;} }
 void ThreadIdleLoop(int thread, SearchBlock* waiting) {
   std::atomic<SearchBlock*>& slot = thread_work[thread];
   for (;;) {
-    const uint64_t t0 = DbgNow();
     smp_lock.Lock();
     threads_idle.fetch_add(1, std::memory_order_relaxed);
     smp_lock.Unlock();
@@ -258,12 +252,8 @@ void ThreadIdleLoop(int thread, SearchBlock* waiting) {
       if (!waiting || waiting->child_count.load(std::memory_order_acquire) == 0) return;
       continue;
     }
-    const uint64_t t1 = DbgNow();
-    if (waiting == nullptr || thread != 0) dbg_idle_ns[thread] += t1 - t0; else dbg_idle_ns[thread] += t1 - t0;
     const int value = SearchSplitPoint(work, work->alpha, work->beta, work->value, work->wtm,
                                        work->depth, work->ply);
-    dbg_work_ns[thread] += DbgNow() - t1; dbg_jobs[thread]++;
-    { extern std::atomic<uint64_t> dbg_empty, dbg_ply1, dbg_short; if (work->nodes == 0) dbg_empty++; if (work->ply == 1) dbg_ply1++; if (work->nodes < 500) dbg_short++; }
     SearchBlock* parent = work->parent;
     smp_lock.Lock();
     parent->lock.Lock();
@@ -277,5 +267,3 @@ void ThreadIdleLoop(int thread, SearchBlock* waiting) {
     smp_lock.Unlock();
   }
 }
-int dbg_min_depth = 0;
-int dbg_min_moves = 2;

@@ -1,6 +1,8 @@
 // NUMA placement: the processor lists of the system's node directories, the
 // node exchange that makes node 0 the main thread's, and the discovery's
 // report on this machine.
+#include "platform/numa.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/numa.h"
 #include "search/numa.h"
 
 namespace {
@@ -89,9 +90,8 @@ TEST(NumaTest, TheMainThreadsNodeBecomesNodeZero) {
     int cpu;
     int exchanged;
   } cases[] = {
-      {"already on node 0", 1, 0},   {"on node 1", 3, 1},
-      {"first node holding it", 4, 2}, {"only on the last node", 6, 3},
-      {"on no node", 9, 0},          {"unknown processor", -1, 0},
+      {"already on node 0", 1, 0},     {"on node 1", 3, 1},  {"first node holding it", 4, 2},
+      {"only on the last node", 6, 3}, {"on no node", 9, 0}, {"unknown processor", -1, 0},
       {"processor 64", 64, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(NumaNodeToExchange(masks, 3, c.cpu), c.exchanged) << c.name;
@@ -116,8 +116,9 @@ TEST(NumaDiscoveryTest, ReportsThisMachine) {
   for (int node = 0; node <= highest; node++)
     if (!masks[node]) placed = false;
   const std::string expected =
-      highest > 0 ? "System is NUMA\\. " + std::to_string(highest + 1) + " nodes reported by the system"
-                  : std::string("\nInitializing multiple threads\\.\nSystem is SMP, not NUMA\\.\n");
+      highest > 0
+          ? "System is NUMA\\. " + std::to_string(highest + 1) + " nodes reported by the system"
+          : std::string("\nInitializing multiple threads\\.\nSystem is SMP, not NUMA\\.\n");
   EXPECT_EXIT(
       {
         testing::internal::CaptureStdout();

@@ -1,6 +1,8 @@
 // Split points: who is lent a block, what a lent block holds, how results
 // come back and work is stopped, when the root may be split, the listing of
 // the "." request, and the end when split-block memory cannot be had.
+#include "search/split.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,10 +18,9 @@
 
 #include "board/moves.h"
 #include "frontend/output.h"
-#include "search/numa.h"
 #include "search/alpha_beta.h"
+#include "search/numa.h"
 #include "search/root.h"
-#include "search/split.h"
 #include "search/threads.h"
 #include "threads/thread_fixture.h"
 
@@ -52,7 +53,8 @@ class SplitTest : public ThreadTest {
   // left: the owner's own share ends at once, so only the lending shows.
   SearchBlock* EmptySplitNode(int owner, int ply) {
     SearchBlock* node = search_blocks[owner * kSplitBlocksPerThread + 1];
-    const int wtm = search_test::SetPosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -");
+    const int wtm =
+        search_test::SetPosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -");
     node->position = Engine()->position;
     for (int p = 0; p <= ply + 1; p++) node->status[p] = Engine()->status[0];
     node->thread_id = owner;
@@ -76,8 +78,7 @@ class SplitTest : public ThreadTest {
   // Helpers stood in for: each takes the block put into its slot, records
   // that it got one and merges it back at once, as a helper that found
   // nothing would.
-  std::set<int> SplitWithStandIns(SearchBlock* node, const std::set<int>& stand_ins,
-                                  int* result) {
+  std::set<int> SplitWithStandIns(SearchBlock* node, const std::set<int>& stand_ins, int* result) {
     std::set<int> served;
     std::atomic<bool> finished{false};
     std::thread helpers([&] {
@@ -197,7 +198,8 @@ TEST_F(SplitTest, LentBlockHasTheRepetitionListThroughTheSplitNode) {
 TEST_F(SplitTest, LentBlockIsFilledFromTheSplitNode) {
   constexpr int kPly = 3;
   SearchBlock* parent = Engine();
-  const int wtm = search_test::SetPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
+  const int wtm =
+      search_test::SetPosition("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
   parent->status[1] = parent->status[0];
   for (const char* text : {"e5g6", "f7g6"}) {
     const int ply = text[0] == 'e' ? 1 : 2;
@@ -241,7 +243,8 @@ TEST_F(SplitTest, LentBlockIsFilledFromTheSplitNode) {
   EXPECT_EQ(child->children[5], nullptr);
   EXPECT_EQ(child->ply, kPly);
   EXPECT_EQ(child->position.hash_key, parent->position.hash_key);
-  EXPECT_EQ(std::memcmp(child->position.board, parent->position.board, sizeof child->position.board), 0);
+  EXPECT_EQ(
+      std::memcmp(child->position.board, parent->position.board, sizeof child->position.board), 0);
   EXPECT_EQ(child->pv[kPly - 1].path[kPly], 4321);
   EXPECT_EQ(child->pv[kPly - 1].pathl, 9);
   EXPECT_EQ(child->pv[kPly].pathl, 7);
@@ -274,7 +277,9 @@ TEST_F(SplitTest, ThreadWithoutAFreeBlockBorrowsOneOrGetsNone) {
   parent->ply = 4;
   smp_block_failures = 0;
   display_options = 128;
-  auto block_of = [](int thread, int i) { return search_blocks[thread * kSplitBlocksPerThread + i]; };
+  auto block_of = [](int thread, int i) {
+    return search_blocks[thread * kSplitBlocksPerThread + i];
+  };
   for (int i = 1; i <= kSplitBlocksPerThread; i++) block_of(3, i)->used = 1;
 
   testing::internal::CaptureStdout();
@@ -382,8 +387,8 @@ TEST_F(SplitTest, StopReachesEveryBlockBelowAndNoneBeside) {
 TEST_F(SplitTest, RootSplitWaitsForAStableRoot) {
   struct {
     const char* name;
-    int picked;         // root moves already handed out, from the first
-    bool next_pinned;   // the next one may not be pruned
+    int picked;        // root moves already handed out, from the first
+    bool next_pinned;  // the next one may not be pruned
     int last_iteration;
     int root;
     int allowed;
@@ -461,8 +466,7 @@ void* FailToCommit(size_t, int* error) {
 // and ends with status 1 (not with the system's error number).
 TEST(SplitBlockMemoryTest, CommitFailureEndsTheProgramWithStatusOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string log_name =
-      std::string(BRENOK_BINARY_DIR) + "/threads_commit_failure.log";
+  const std::string log_name = std::string(BRENOK_BINARY_DIR) + "/threads_commit_failure.log";
   std::remove(log_name.c_str());
   EXPECT_EXIT(
       {
@@ -488,7 +492,8 @@ namespace {
 // which the driver's fail-high line names.
 TEST_F(SplitTest, FailHighAtARootSplitLeavesItsMoveCurrent) {
   constexpr int kBeta = 200;
-  const int wtm = search_test::SetPosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -");
+  const int wtm =
+      search_test::SetPosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -");
   SearchBlock* root = Engine();
   root->status[1] = root->status[0];
   BuildRootMoveList(wtm);

@@ -1,5 +1,7 @@
 // Helper threads: their start and end around searches, and searches on
 // several threads that must agree with one thread and stop when told.
+#include "search/threads.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 #include "board/legality.h"
 #include "search/root.h"
-#include "search/threads.h"
 #include "threads/thread_fixture.h"
 
 namespace {
