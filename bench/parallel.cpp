@@ -5,7 +5,11 @@
 // (geometric mean over the positions of the median time of the runs), the
 // speed and its scaling, and the nodes searched against one thread's.
 //
-//   brenok-parallel [runs (default 3)] [depth offset (default 0)]
+// The default depth offset of 2 makes each search a few seconds long on one
+// thread: at the search benchmark's own depths a search is over before the
+// threads have much to share.
+//
+//   brenok-parallel [runs (default 3)] [depth offset (default 2)]
 //                   [trans/ref megabytes (default 64)] [largest thread count (default 8)]
 //                   [smpsn (default 2000)] [smpgroup (default 4)]
 
@@ -71,7 +75,7 @@ Measure SearchPosition(SearchBlock* block, const BenchPosition& position, int de
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  const int depth_offset = argc > 2 ? std::atoi(argv[2]) : 0;
+  const int depth_offset = argc > 2 ? std::atoi(argv[2]) : 2;
   const long megabytes = argc > 3 ? std::atol(argv[3]) : 64;
   const int most_threads = argc > 4 ? std::clamp(std::atoi(argv[4]), 1, kMaxThreads) : 8;
   if (argc > 5) smp_min_split_nodes = std::atoi(argv[5]);

@@ -18,7 +18,9 @@ int last_iteration_value = 0;
 int draw_score[2] = {0, 0};
 std::atomic<int> noise_passed{0};
 int nodes_per_second = 1000000;
-std::atomic<int> time_check_countdown{100000};
+// Written by the main thread at every node: on a cache line of its own, away
+// from the globals that every thread reads at every node.
+alignas(64) std::atomic<int> time_check_countdown{100000};
 int time_check_interval = 1000000;
 int next_status_time = 0;
 int difficulty = 100;

@@ -44,10 +44,12 @@ extern int smp_max_blocks_used;
 extern int smp_block_failures;
 
 // smp_lock guards the thread counters, thread_work and the lending and
-// merging of split blocks (taken before a block's lock); root_lock the root
-// move list, the root best move and root_value (taken with no other lock
-// held; a block's lock and output_lock may be taken under it). output_lock
-// is the output lines' (search/output.h).
+// merging of split blocks; root_lock the root move list, the root best move,
+// root_value and the root lines (taken with no other lock held); a block's
+// lock its picker, children and stop; output_lock the output lines
+// (search/output.h). When more than one is held they were taken in this
+// order: smp_lock or root_lock, a parent block's lock, its children's locks,
+// output_lock.
 extern SpinLock smp_lock;
 extern SpinLock root_lock;
 
