@@ -1,43 +1,62 @@
 # Front door: `make run` builds and starts the engine, `make test` builds and
-# runs every test in both configurations and under the sanitizers.
+# runs every test in both configurations, under the sanitizers and the fuzzers.
 JOBS ?= $(shell nproc)
-CMAKE_BUILD = cmake --build $(1) -j $(JOBS)
+# The inner builds are make too; their directory lines are noise here.
+MAKEFLAGS += --no-print-directory
+comma := ,
+CONFIGURE = cmake -S . -B $(1) $(2) >/dev/null
+BUILD = cmake --build $(1) -j $(JOBS) $(2)
 
-.PHONY: all deps release run test test-release test-standard test-sanitize test-thread bench clean format
+.PHONY: all deps-engine deps-test engine release run test test-release test-standard \
+	test-sanitize test-thread test-fuzz clean format
 
 all: release
 
-deps:
-	@scripts/install-deps.sh
+deps-engine:
+	@scripts/install-deps.sh engine
 
-release: deps
-	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@$(call CMAKE_BUILD,build/release)
+deps-test:
+	@scripts/install-deps.sh test
 
-run: release
-	@if [ -x build/release/brenok ]; then ./build/release/brenok; \
-	else echo "built: build/release/brenok-perft (perft benchmark); the engine program is not built yet"; fi
+# The engine alone: playing needs no test program and no test package.
+engine: deps-engine
+	@$(call CONFIGURE,build/release,-DCMAKE_BUILD_TYPE=Release)
+	@$(call BUILD,build/release,--target brenok)
 
-test: deps test-release test-standard test-sanitize test-thread
+run: engine
+	@./build/release/brenok
+
+release: deps-test
+	@$(call CONFIGURE,build/release,-DCMAKE_BUILD_TYPE=Release)
+	@$(call BUILD,build/release)
+
+test: deps-test test-release test-standard test-sanitize test-thread test-fuzz
 
 test-release: release
 	cd build/release && ctest --output-on-failure -j $(JOBS)
 
-test-standard: deps
-	@cmake -S . -B build/standard -DCMAKE_BUILD_TYPE=Release -DBRENOK_FULL=OFF >/dev/null
-	@$(call CMAKE_BUILD,build/standard)
+test-standard: deps-test
+	@$(call CONFIGURE,build/standard,-DCMAKE_BUILD_TYPE=Release -DBRENOK_FULL=OFF)
+	@$(call BUILD,build/standard)
 	cd build/standard && ctest --output-on-failure -j $(JOBS) -LE 'slow|xboard'
 
-test-sanitize: deps
-	@cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENOK_SANITIZE=address,undefined >/dev/null
-	@$(call CMAKE_BUILD,build/sanitize)
+test-sanitize: deps-test
+	@$(call CONFIGURE,build/sanitize,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENOK_SANITIZE=address$(comma)undefined)
+	@$(call BUILD,build/sanitize)
 	cd build/sanitize && ctest --output-on-failure -j $(JOBS) -LE 'slow|xboard'
 
 # The threaded tests under ThreadSanitizer: any report fails the run.
-test-thread: deps
-	@cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENOK_SANITIZE=thread >/dev/null
-	@$(call CMAKE_BUILD,build/tsan)
+test-thread: deps-test
+	@$(call CONFIGURE,build/tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENOK_SANITIZE=thread)
+	@$(call BUILD,build/tsan)
 	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS) -L threads
+
+# Every reader of outside data under libFuzzer (clang, with AddressSanitizer
+# and UndefinedBehaviorSanitizer), each for a short run from its seeds.
+test-fuzz: deps-test
+	@CXX=clang++ $(call CONFIGURE,build/fuzz,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENOK_FUZZ=ON)
+	@$(call BUILD,build/fuzz)
+	cd build/fuzz && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 format:
 	find src tests bench tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i

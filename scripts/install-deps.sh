@@ -1,20 +1,40 @@
 #!/usr/bin/env bash
-# Installs what building and testing need, from Debian's packages, when it is
-# missing. Does nothing on a machine that already has it all.
+# Installs from Debian's packages what a build needs, when it is missing; does
+# nothing on a machine that already has it all.
+#
+#   scripts/install-deps.sh engine   what building the engine needs
+#   scripts/install-deps.sh test     that, and what the tests need
 set -euo pipefail
 
+what="${1:-test}"
 missing=()
-command -v g++ >/dev/null 2>&1 || missing+=(g++)
-command -v cmake >/dev/null 2>&1 || missing+=(cmake)
-command -v make >/dev/null 2>&1 || missing+=(make)
-[ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
-# The savegame interop test reads the engine's PGN with it; Debian puts it in /usr/games.
-command -v pgn-extract >/dev/null 2>&1 || [ -x /usr/games/pgn-extract ] || missing+=(pgn-extract)
-# The real-interface test plays matches under xboard, on a virtual display,
-# against a peer engine.
-command -v xboard >/dev/null 2>&1 || [ -x /usr/games/xboard ] || missing+=(xboard)
-command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
-command -v hoichess >/dev/null 2>&1 || [ -x /usr/games/hoichess ] || missing+=(hoichess)
+
+need_command() {  # need_command <command> <package>: also looks in /usr/games
+  command -v "$1" >/dev/null 2>&1 || [ -x "/usr/games/$1" ] || missing+=("$2")
+}
+need_file() {  # need_file <path> <package>
+  [ -e "$1" ] || missing+=("$2")
+}
+
+# The engine: a C++20 compiler, CMake and make.
+need_command g++ g++
+need_command cmake cmake
+need_command make make
+
+if [ "$what" = test ]; then
+  need_file /usr/include/gtest/gtest.h libgtest-dev
+  # The fuzz targets are built with clang and its libFuzzer runtime.
+  need_command clang++ clang
+  compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+    missing+=(libclang-rt-14-dev)
+  # The savegame interop test reads the engine's PGN with pgn-extract.
+  need_command pgn-extract pgn-extract
+  # The real-interface test plays matches under xboard, on a virtual display,
+  # against a peer engine.
+  need_command xboard xboard
+  need_command Xvfb xvfb
+  need_command hoichess hoichess
+fi
 
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "installing: ${missing[*]}"

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr Bitboard kFileA = 0x0101010101010101ull;
-constexpr Bitboard kFileH = kFileA << 7;
 constexpr Bitboard kFilesAC = kFileA | kFileA << 1 | kFileA << 2;
 constexpr Bitboard kFilesFH = kFileA << 5 | kFileA << 6 | kFileA << 7;
 

@@ -385,7 +385,13 @@ TEST_F(OutputTest, FullLengthLineKeepsEveryMove) {
     ASSERT_NE(move, 0) << ply;
     line.path[ply] = move;
     ApplyMove(block, ply, move, side);
-    if (side == white) expected += " " + std::to_string((ply + 1) / 2) + ".";
+    // Appended piece by piece: gcc 12 takes " " + std::string for an
+    // overlapping copy and warns (-Wrestrict) where there is none.
+    if (side == white) {
+      expected += ' ';
+      expected += std::to_string((ply + 1) / 2);
+      expected += '.';
+    }
     expected += std::string(" ") + san[(ply - 1) % 4];
     side = Flip(side);
   }
