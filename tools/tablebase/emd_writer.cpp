@@ -95,14 +95,16 @@ LengthCode CodeForLength(uint32_t length) {
   return {k + 14, k, above - (1u << k)};
 }
 
-// The 24 distances the data repeats at most: each position is matched
-// against earlier positions of its block with the same next four bytes,
-// and every distance scores the bytes its matches would cover.
+// The 24 distances the data repeats at most: positions are matched against
+// earlier positions of their block with the same next four bytes, and each
+// distance scores the bytes its matches would cover. Inside a long match
+// the search skips ahead (every position still joins the chains), so long
+// runs cost little.
 std::vector<int32_t> ChooseDistances(const unsigned char* data, uint64_t size) {
   std::vector<uint64_t> score(kDistanceCandidates, 0);
   constexpr int kHashBits = 15;
   constexpr int kChainDepth = 12;
-  constexpr uint32_t kLongestCounted = 64;
+  constexpr uint32_t kLongestCounted = 256;
   std::vector<int32_t> head(1 << kHashBits);
   std::vector<int32_t> previous(kTableBlockSize);
   const uint64_t blocks = (size + kTableBlockSize - 1) / kTableBlockSize;
@@ -110,20 +112,25 @@ std::vector<int32_t> ChooseDistances(const unsigned char* data, uint64_t size) {
   const uint64_t step = std::max<uint64_t>(1, blocks / 512);
   for (uint64_t block = 0; block < blocks; block += step) {
     const unsigned char* b = data + block * kTableBlockSize;
-    const int32_t n = static_cast<int32_t>(std::min<uint64_t>(kTableBlockSize, size - block * kTableBlockSize));
+    const int32_t n =
+        static_cast<int32_t>(std::min<uint64_t>(kTableBlockSize, size - block * kTableBlockSize));
     std::fill(head.begin(), head.end(), -1);
+    int32_t next_search = 0;
     for (int32_t p = 0; p + 4 <= n; p++) {
       uint32_t word;
       memcpy(&word, b + p, 4);
       const uint32_t hash = (word * 2654435761u) >> (32 - kHashBits);
-      int depth = 0;
-      for (int32_t q = head[hash]; q >= 0 && depth < kChainDepth; q = previous[q], depth++) {
-        uint32_t length = 0;
-        while (p + length < static_cast<uint32_t>(n) && length < kLongestCounted &&
-               b[p + length] == b[q + length]) {
-          length++;
+      if (p >= next_search) {
+        uint32_t best = 0;
+        int depth = 0;
+        for (int32_t q = head[hash]; q >= 0 && depth < kChainDepth; q = previous[q], depth++) {
+          uint32_t length = 0;
+          const uint32_t most = std::min<uint32_t>(kLongestCounted, n - p);
+          while (length < most && b[p + length] == b[q + length]) length++;
+          if (length >= 3) score[p - q] += length;
+          best = std::max(best, length);
         }
-        if (length >= 3) score[p - q] += length;
+        next_search = p + std::max<int32_t>(1, static_cast<int32_t>(best / 2));
       }
       previous[p] = head[hash];
       head[hash] = p;
@@ -242,9 +249,8 @@ std::vector<std::vector<Step>> ParseAll(const unsigned char* data, uint64_t size
   return parses;
 }
 
-// The lengths of the block code as the engine's reader takes them: a zero
-// flag bit, the two small codes' 128 lengths in the plain form, then each
-// length or run of one length through those codes.
+}  // namespace
+
 void PutCodeLengths(BitWriter* writer, const std::vector<uint8_t>& lengths) {
   struct Token {
     int symbol;    // 0-31 a length, 32-63 a run of length symbol - 32
@@ -301,6 +307,8 @@ void PutCodeLengths(BitWriter* writer, const std::vector<uint8_t>& lengths) {
     if (extra_bits) writer->Put(token.run - 33 - (1u << extra_bits), extra_bits);
   }
 }
+
+namespace {
 
 void PutBigEndian32(std::vector<unsigned char>* out, size_t at, uint32_t value) {
   for (int i = 0; i < 4; i++) (*out)[at + i] = static_cast<unsigned char>(value >> (24 - 8 * i));

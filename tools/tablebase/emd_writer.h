@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/tablebase/bit_writer.h"
+
 struct CompressedTableStats {
   uint64_t data_bytes = 0;  // the plain table's bytes
   uint64_t file_bytes = 0;  // the compressed file's bytes, header included
@@ -22,3 +24,9 @@ struct CompressedTableStats {
 // do not shrink where the block index's 16-bit deltas could not span them.
 bool CompressTable(const unsigned char* data, uint64_t size, std::vector<unsigned char>* file,
                    CompressedTableStats* stats, std::string* error);
+
+// Writes the code-length description of a code of more than 128 symbols
+// (lengths 0 to 31) as the engine's reader takes it: a zero flag bit, the
+// 128 lengths of two small codes in the plain form, then each length, or
+// run of one length, through those codes.
+void PutCodeLengths(BitWriter* writer, const std::vector<uint8_t>& lengths);
