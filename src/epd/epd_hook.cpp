@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "epd/kit/kit.h"
+
 const char* EGCommandNames[kEGCommandCount];
 const char* EGCommandHelp[kEGCommandCount];
 EGTokenList eg_tokens;
@@ -27,6 +29,7 @@ constexpr const char* kWhiteSpace = " \t\n\v\f\r";
 
 void EGInitialize() {
   PrintGlueLine("EPD Kit revision date: 2026.12.20");
+  InitEpdKit();
   for (int i = 0; i < kEGCommandCount; i++) {
     EGCommandNames[i] = kGlueCommands[i].word;
     EGCommandHelp[i] = kGlueCommands[i].help;

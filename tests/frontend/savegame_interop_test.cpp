@@ -8,34 +8,12 @@
 
 #include "frontend/cmd_position.h"
 #include "frontend/game_record_fixture.h"
+#include "support/peer_programs.h"
 
 namespace {
 
 using command_test::ReadFile;
 using command_test::WriteFile;
-
-bool Runnable(const std::string& program) {
-  return std::system(("command -v '" + program + "' >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The pgn-extract program, installed from Debian's packages when missing;
-// empty when it can be neither found nor installed. Debian puts it in
-// /usr/games, which is not always on the path.
-const std::string& PgnExtract() {
-  static const std::string path = [] {
-    const char* candidates[] = {"pgn-extract", "/usr/games/pgn-extract"};
-    for (const char* c : candidates)
-      if (Runnable(c)) return std::string(c);
-    std::system(
-        "(apt-get install -y -qq --no-install-recommends pgn-extract ||"
-        " sudo -n apt-get install -y -qq --no-install-recommends pgn-extract)"
-        " >/dev/null 2>&1");
-    for (const char* c : candidates)
-      if (Runnable(c)) return std::string(c);
-    return std::string();
-  }();
-  return path;
-}
 
 class SavegameInteropTest : public GameRecordTest {
  protected:
