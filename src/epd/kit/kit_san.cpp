@@ -142,6 +142,20 @@ void RelevantFields(const EPDMove& move, bool relevant[EPDSANStyleFields]) {
   relevant[kOriginRank] = true;
 }
 
+// Letters every text of the move holds, whatever the style: the target's
+// file (a pawn push writes it as its origin file), its rank unless a pawn
+// capture may name the file alone, and a piece's letter. Castling may be
+// written without any of them. present holds the folded input's letters.
+bool CouldMatch(const EPDMove& move, const bool present[128]) {
+  if (IsCastling(move)) return true;
+  const int kind = EPDKindOfCode[move.moving];
+  if (!present[static_cast<int>(EPDFileLetters[move.to % 8][0])]) return false;
+  if (!(kind == EPDKindPawn && IsCapture(move)) &&
+      !present[static_cast<int>(EPDRankLetters[move.to / 8][0])])
+    return false;
+  return kind == EPDKindPawn || present[EPDPieceLetters[kind][0] - 'A' + 'a'];
+}
+
 // The position of a style in the stepping order (field 0 fastest).
 int StyleIndex(const EPDSANStyle& style, const int16_t limits[EPDSANStyleFields]) {
   int index = 0;
@@ -214,8 +228,12 @@ const EPDMove* EPDSANDecodeFlexible(const char* text) {
   const size_t length = strlen(text);
   if (length >= EPDSANSize || EPDCurrentMoveList.count == 0) return nullptr;
   char folded[EPDSANSize] = {};
-  for (size_t i = 0; i < length; i++)
+  bool present[128] = {};
+  for (size_t i = 0; i < length; i++) {
     folded[i] = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 'a' - 'A') : text[i];
+    const unsigned char byte = static_cast<unsigned char>(folded[i]);
+    if (byte < 128) present[byte] = true;
+  }
 
   int16_t limits[EPDSANStyleFields];
   EPDSANDecodeLimits(limits);
@@ -223,6 +241,7 @@ const EPDMove* EPDSANDecodeFlexible(const char* text) {
   int best_index = 0;
   for (int i = 0; i < EPDCurrentMoveList.count; i++) {
     const EPDMove& move = EPDCurrentMoveList.items[i];
+    if (!CouldMatch(move, present)) continue;
     bool relevant[EPDSANStyleFields];
     RelevantFields(move, relevant);
     int16_t own_limits[EPDSANStyleFields];
