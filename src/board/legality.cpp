@@ -134,6 +134,11 @@ int CheckPositionLegality(const SearchBlock* block) {
     if (p.king_square[colour] > 63) {
       PrintMasked(4095, "illegal position, no %s king\n", name);
       faults++;
+    } else if (PopCount(p.bitboards[colour][king]) > 1) {
+      // The board keeps one square per king: a second one would go unseen
+      // by every attack test and break the position's bookkeeping.
+      PrintMasked(4095, "illegal position, too many %s kings\n", name);
+      faults++;
     }
     if (pawns + knights + bishops + rooks + queens > 15) {
       PrintMasked(4095, "illegal position, too many %s pieces\n", name);

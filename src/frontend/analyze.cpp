@@ -1,5 +1,7 @@
 #include "frontend/analyze.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +13,10 @@
 #include "frontend/commands.h"
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
+#include "frontend/game_view.h"
 #include "frontend/input.h"
 #include "frontend/interpreter.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "search/iterate.h"
 
@@ -35,7 +39,10 @@ void AnalyzePosition() {
   last_pv.pathd = 0;
   input_status = 0;
   pondering = 1;
-  IterativeDeepening(side_to_move, 1, 0);
+  {
+    const GameViewHold hold(block);
+    IterativeDeepening(side_to_move, 1, 0);
+  }
   pondering = 0;
   if (move_from_book) moves_out_of_book = 0;
 }
@@ -119,8 +126,11 @@ void AnalyzeMode() {
     const int words = SplitCommandLine(kSplitBook);
     if (words > 0 && !strcmp(cmd_args[0], "exit")) break;
     if (words > 0 && MatchCommandWord("back", cmd_args[0])) {
-      const int count = words > 1 ? atoi(cmd_args[1]) : 1;
-      TakeBack(block, count > 0 ? count : 0);
+      // More half-moves than the game has take it back to its start.
+      int64_t count = 1;
+      if (words > 1 && !ReadNumber(cmd_args[1], INT64_MIN, INT64_MAX, &count)) count = INT64_MAX;
+      const int most = 2 * move_number;
+      TakeBack(block, static_cast<int>(std::clamp<int64_t>(count, 0, most)));
       continue;
     }
     if (ExecuteCommand(block) != kNotACommand) continue;

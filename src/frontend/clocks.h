@@ -14,7 +14,15 @@ extern int tc_increment;           // time added after every move
 extern int tc_sudden_death;        // 0 none, 1 sudden death, 2 becomes 1 at the next control
 extern int tc_usage;               // percent added to (or taken from) each search's target
 
-// Charges used centiseconds to side's clock: the clock never goes below 0, the
-// move that reaches a time control adds the secondary control, and every move
-// then earns the increment.
+// The longest clock or time control the commands accept, in centiseconds
+// (about 277 hours): the sum of a clock, a secondary control and an
+// increment stays far inside int, and no clock is ever charged past it.
+constexpr int kMaxClock = 100000000;
+// The most moves a time control may count (the fifty-move rule ends any
+// game well before).
+constexpr int kMaxControlMoves = 10000;
+
+// Charges used centiseconds to side's clock: the clock never goes below 0 nor
+// above kMaxClock, the move that reaches a time control adds the secondary
+// control, and every move then earns the increment.
 void UpdateClock(int used, int side);

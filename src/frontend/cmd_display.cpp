@@ -1,5 +1,6 @@
 #include "frontend/cmd_display.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,9 +9,12 @@
 #include "frontend/clocks.h"
 #include "frontend/cmd_tables.h"
 #include "frontend/commands.h"
+#include "frontend/game_record.h"
 #include "frontend/game_state.h"
+#include "frontend/game_view.h"
 #include "frontend/input.h"
 #include "frontend/interpreter.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/settings.h"
 #include "platform/speech.h"
@@ -25,6 +29,10 @@ constexpr int kAllClasses = 4095;
 constexpr int kNoClasses = 3072;  // the two classes without words stay on
 constexpr int kHelpPageLines = 23;
 constexpr int kHelpPieceSize = 128;  // the help and log readers take 127 characters at a time
+// A wrapped line holds a head of 42 characters before its moves; below 50
+// not even one move would fit beside it.
+constexpr int kMinLineWidth = 50;
+constexpr int kMaxLineWidth = 1000;
 
 // The words of "display", in the order an abbreviation is tried.
 struct DisplayWord {
@@ -111,6 +119,21 @@ int IsHelpSectionEnd(const char* text) {
   return !strncmp(text, "<end>", 5) && text[5 + strspn(text + 5, "\r\n")] == 0;
 }
 
+// 1 when text is a section header naming topic: "<" at the start, the first
+// ">" closing the line, and the topic between them. A section's lines may
+// begin with "<" too (the "<book> create" line): they go on after the first
+// ">" and are no header. The closing "<end>" names no topic: taken for a
+// header it would answer "help end" with the section after it.
+int IsHelpHeaderFor(const char* text, const char* topic) {
+  if (text[0] != '<' || IsHelpSectionEnd(text)) return 0;
+  const char* close = strchr(text, '>');
+  if (!close || close[1 + strspn(close + 1, " \t\r\n")] != 0) return 0;
+  const size_t length = strlen(topic);
+  for (const char* p = text + 1; p + length <= close; p++)
+    if (!strncmp(p, topic, length)) return 1;
+  return 0;
+}
+
 void PrintLogLine(FILE* out, char* text) {
   CutLineFeed(text);
   for (char* p = text; *p; p++)
@@ -150,6 +173,7 @@ void StartLogFiles() {
   if (history_file) fclose(history_file);
   log_file = fopen(log_file_name, "wb");
   history_file = fopen(game_file_name, "wb+");
+  StartGameRecord();
 }
 
 // The pair in use goes by the names it was opened under: a "logpath" given
@@ -165,7 +189,11 @@ void StopLogFiles() {
 }
 
 void ShowLogTailCommand(const char* count_word) {
-  const int count = atoi(count_word);
+  int count;
+  if (!ReadNumber(count_word, INT_MIN, INT_MAX, &count)) {
+    printf("usage:  log on|off|n [filename]\n");
+    return;
+  }
   if (cmd_arg_count < 3) {
     ShowLogTail(stdout, count);
     return;
@@ -194,7 +222,7 @@ void PrintTimeControl() {
     PrintMasked(128, "%d moves/%d minutes primary time control\n", tc_moves, minutes);
     PrintMasked(128, "game/%d minutes secondary time control\n", tc_secondary_time / 6000);
   }
-  if (tc_increment) PrintMasked(128, "increment %d seconds.\n", tc_increment / 100);
+  if (tc_increment) PrintMasked(128, "increment %s seconds.\n", FormatSeconds(tc_increment));
 }
 
 }  // namespace
@@ -221,9 +249,9 @@ void TextAfterWords(const char* line, int words, char* out, size_t size) {
 
 int CommandDisplay(SearchBlock* block) {
   if (cmd_arg_count < 2) {
-    // A copy, so that the board printer sees one consistent position.
-    const Position position = block->position;
-    PrintBoard(stdout, position);
+    // The game's, also while a search makes its moves on the block.
+    const GameView game = CurrentGameView(block);
+    PrintBoard(stdout, game.position);
     return 1;
   }
   const char* word = cmd_args[1];
@@ -261,32 +289,31 @@ int CommandOutput(SearchBlock*) {
 }
 
 int CommandLineLength(SearchBlock*) {
-  if (cmd_arg_count > 2) {
+  if (cmd_arg_count > 2 ||
+      (cmd_arg_count == 2 &&
+       !ReadNumber(cmd_args[1], kMinLineWidth, kMaxLineWidth, &line_length))) {
     printf("usage:  linelength <n>\n");
     return 1;
   }
-  if (cmd_arg_count == 2) line_length = atoi(cmd_args[1]);
   printf("line length set to %d.\n", line_length);
   return 1;
 }
 
 int CommandNoise(SearchBlock*) {
-  if (cmd_arg_count < 2) {
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], 0, INT_MAX, &noise_level)) {
     printf("usage:  noise <n>\n");
     return 1;
   }
-  noise_level = atoi(cmd_args[1]);
   PrintMasked(128, "noise level set to %d.\n", noise_level);
   return 1;
 }
 
 int CommandTrace(SearchBlock*) {
   printf("Sorry, but I can't display traces unless compiled with -DTRACE\n");
-  if (cmd_arg_count < 2) {
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], INT_MIN, INT_MAX, &trace_level)) {
     printf("usage:  trace <depth>\n");
     return 1;
   }
-  trace_level = atoi(cmd_args[1]);
   printf("trace=%d\n", trace_level);
   return 1;
 }
@@ -318,10 +345,7 @@ int CommandHelp(SearchBlock*) {
   if (topic[0]) {
     int found = 0;
     while (fgets(command_line, kHelpPieceSize, file)) {
-      // A section's closing "<end>" names no topic: taken for a header it
-      // would answer "help end" with the section after it.
-      if (command_line[0] == '<' && strstr(command_line, topic) &&
-          !IsHelpSectionEnd(command_line)) {
+      if (IsHelpHeaderFor(command_line, topic)) {
         found = 1;
         break;
       }
@@ -380,8 +404,13 @@ int CommandLog(SearchBlock*) {
   } else if (!strcmp(word, "off")) {
     StopLogFiles();
   } else if (word[0] >= '0' && word[0] <= '9') {
+    int number;
+    if (!ReadNumber(word, 0, kLastLogNumber, &number)) {
+      printf("usage:  log on|off|n [filename]\n");
+      return 1;
+    }
     // Only before start-up has opened the first pair.
-    if (log_number == 0) log_number = atoi(word);
+    if (log_number == 0) log_number = number;
   } else {
     ShowLogTailCommand(word);
   }

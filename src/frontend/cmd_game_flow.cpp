@@ -1,10 +1,12 @@
 #include "frontend/cmd_game_flow.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "board/game.h"
+#include "board/legality.h"
 #include "board/notation.h"
 #include "board/setup.h"
 #include "book/book.h"
@@ -17,6 +19,7 @@
 #include "frontend/input.h"
 #include "frontend/interpreter.h"
 #include "frontend/new_game.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/ponder.h"
 #include "frontend/settings.h"
@@ -37,6 +40,11 @@ constexpr int kInterfaceDisplayOptions = 0xf40;
 constexpr int kMaxPendingPings = 64;
 int pending_pings[kMaxPendingPings];
 int pending_ping_count = 0;
+
+// "resign" takes at most this many pawns and moves; beyond any score and any
+// run of moves in a game.
+constexpr int kMaxResignPawns = 1000;
+constexpr int kMaxResignMoves = 1000;
 
 int CpuCount() { return max_threads > 1 ? max_threads : 1; }
 
@@ -89,11 +97,15 @@ int ReplaceLastMove(SearchBlock* block) {
   return kCommandDone;
 }
 
-void RemoveCastlingRights(SearchBlock* block) {
-  block->status[0].castle[black] = 0;
-  block->status[0].castle[white] = 0;
-  // The hash key holds the castling rights; the rebuild makes it agree.
-  SetBitboardsFromBoard(block);
+// 1 when side may be the side to move in the game position, tested as a
+// set-up is: the side that would wait must not stand in check, for its king
+// could be taken. Else the set-up's message, and 0.
+int SideMayMove(SearchBlock* block, int side) {
+  const int saved = side_to_move;
+  side_to_move = side;
+  const int faulty = CheckPositionLegality(block);
+  side_to_move = saved;
+  return !faulty;
 }
 
 bool IsOneOf(char c, const char* set) { return c && strchr(set, c); }
@@ -137,14 +149,16 @@ int CommandHint(SearchBlock*) {
   return kCommandDone;
 }
 
-int CommandWhite(SearchBlock*) {
+int CommandWhite(SearchBlock* block) {
+  if (side_to_move == black && !SideMayMove(block, white)) return kCommandDone;
   ClearExpectedLine();
   if (side_to_move == black) RecordPass();
   force_mode = 0;
   return kCommandDone;
 }
 
-int CommandBlack(SearchBlock*) {
+int CommandBlack(SearchBlock* block) {
+  if (side_to_move == white && !SideMayMove(block, black)) return kCommandDone;
   ClearExpectedLine();
   if (side_to_move == white) RecordPass();
   force_mode = 0;
@@ -192,19 +206,29 @@ int CommandInput(SearchBlock*) {
     return kCommandDone;
   }
   FILE* file = fopen(name, "rb");
-  // The command file read so far is replaced; nothing reads it again.
-  if (input_stream && input_stream != stdin) fclose(input_stream);
-  input_stream = file ? file : stdin;
-  if (!file) printf("file does not exist.\n");
+  if (!file) {
+    ReturnInputToStandard();
+    printf("file does not exist.\n");
+    return kCommandDone;
+  }
+  // Read as commands, a file the engine writes (its own log, say) would
+  // grow with every line read from it, without end.
+  if (FileIsBeingWritten(file)) {
+    fclose(file);
+    printf("ERROR.  %s is written by the engine itself; it cannot be read as commands\n", name);
+    return kCommandDone;
+  }
+  SwitchInputToFile(file);
   return kCommandDone;
 }
 
 int CommandExit(SearchBlock*) {
   // The analysis loop reads "exit" as its own word.
   if (analyze_mode) return kNotACommand;
-  if (input_stream != stdin) fclose(input_stream);
-  input_stream = stdin;
-  FlushInputBuffer();
+  // A command file ends with its unread lines. Standard input loses
+  // nothing: an interface may send "exit" (leaving analysis) with its next
+  // lines right behind.
+  ReturnInputToStandard();
   PrintMasked(128, "\n");
   return kCommandDone;
 }
@@ -226,8 +250,12 @@ int CommandPing(SearchBlock*) {
   }
   // During the engine's own search the answer waits for the move; 0 is a
   // ping like any other, so the queue, not the number, says one is due.
-  if (pending_ping_count < kMaxPendingPings)
-    pending_pings[pending_ping_count++] = atoi(cmd_args[1]);
+  int number;
+  if (!ReadNumber(cmd_args[1], INT_MIN, INT_MAX, &number)) {
+    PrintMasked(4095, "Error (bad ping number): %s\n", cmd_args[1]);
+    return kCommandDone;
+  }
+  if (pending_ping_count < kMaxPendingPings) pending_pings[pending_ping_count++] = number;
   if (!thinking) AnswerPendingPings();
   return kCommandDone;
 }
@@ -255,8 +283,8 @@ int CommandNoPost(SearchBlock*) {
 }
 
 int CommandProtover(SearchBlock*) {
-  const int version = atoi(cmd_args[1]);
-  if (version < 1 || version > 3) {
+  int version;
+  if (!ReadNumber(cmd_args[1], 1, 3, &version)) {
     PrintMasked(4095, "ERROR, bogus xboard protocol version received.\n");
     return kCommandDone;
   }
@@ -291,11 +319,23 @@ int CommandVariant(SearchBlock* block) {
   fflush(stdout);
   // The interface names the variant right after "new"; the engine waits for
   // "go" or the opponent's first move like in any new game.
-  if (!strcmp(cmd_args[1], "nocastle")) RemoveCastlingRights(block);
+  variant_nocastle = !strcmp(cmd_args[1], "nocastle");
+  KeepVariantRules(block);
   return kCommandDone;
 }
 
 int CommandMoveNow(SearchBlock*) { return kCommandDone; }
+
+void KeepVariantRules(SearchBlock* block) {
+  if (!variant_nocastle) return;
+  PlyStatus& status = block->status[0];
+  // The hash key holds the castling rights; it follows them, and the
+  // repetition list of the game stays as it is.
+  const u64 old_key = StatusKey(status);
+  status.castle[black] = 0;
+  status.castle[white] = 0;
+  block->position.hash_key ^= old_key ^ StatusKey(status);
+}
 
 int CommandResult(SearchBlock*) {
   // "1/2-1/2" must stay one word, and the comment after it is not read.
@@ -326,8 +366,16 @@ int CommandResign(SearchBlock*) {
     LearnBook();
     return kCommandDone;
   }
-  resign_threshold = atoi(cmd_args[1]);
-  if (cmd_arg_count == 3) resign_count = atoi(cmd_args[2]);
+  // The threshold, in pawns, is compared as centipawns with the scores;
+  // bounded, it cannot wrap there.
+  int threshold, count = resign_count;
+  if (!ReadNumber(cmd_args[1], 0, kMaxResignPawns, &threshold) ||
+      (cmd_arg_count == 3 && !ReadNumber(cmd_args[2], 0, kMaxResignMoves, &count))) {
+    printf("usage:  resign [<pawns> [<moves>]]\n");
+    return kCommandDone;
+  }
+  resign_threshold = threshold;
+  resign_count = count;
   if (resign_threshold)
     PrintMasked(128, "resign after %d consecutive moves with score < %d.\n", resign_count,
                 -resign_threshold);

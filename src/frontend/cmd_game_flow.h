@@ -44,6 +44,11 @@ int CommandEnd(SearchBlock* block);
 // and resets at once. Returns 3 either way.
 int CommandNew(SearchBlock* block);
 
+// In a game of the nocastle variant, takes the castling rights away from the
+// game position; every set-up and every replay of the game (after a
+// take-back) calls it, so that the rule holds for the whole game.
+void KeepVariantRules(SearchBlock* block);
+
 // Answers, in the order they came, the pings heard while the engine searched
 // for its own move: the protocol wants each "pong" after that move. The game
 // loop calls it whenever it is ready for input again.

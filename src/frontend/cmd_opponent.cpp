@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
 #include "frontend/interpreter.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/settings.h"
 #include "search/threads.h"
@@ -24,6 +26,13 @@ char special_player_personalities[kPlayerListSlots][kPlayerPersonalitySize];
 FILE* special_player_book_file = nullptr;
 
 namespace {
+
+// Ratings above this belong to no player, and keep the rating difference
+// far from overflowing.
+constexpr int kMaxRating = 9999;
+// Levels 0 to 6 say how much the engine tells; 16 added makes it whisper.
+constexpr int kWhisperBit = 16;
+constexpr int kMaxKibitzLevel = 31;
 
 // Usage lines and most replies go straight to standard output, unlogged; an
 // interface reads them at once.
@@ -294,12 +303,12 @@ int CommandList(SearchBlock*) {
 }
 
 int CommandRating(SearchBlock*) {
-  if (cmd_arg_count < 3) {
+  int own, opponent;
+  if (cmd_arg_count < 3 || !ReadNumber(cmd_args[1], 0, kMaxRating, &own) ||
+      !ReadNumber(cmd_args[2], 0, kMaxRating, &opponent)) {
     Say("usage:  rating <Brenok> <opponent>\n");
     return kCommandDone;
   }
-  const int own = atoi(cmd_args[1]);
-  const int opponent = atoi(cmd_args[2]);
   own_rating = own;
   if (own || opponent) {
     opponent_rating = opponent;
@@ -308,11 +317,9 @@ int CommandRating(SearchBlock*) {
     opponent_rating = 2300;
   }
   abs_draw_score = DrawScoreForRatings(own_rating, opponent_rating);
-  if (log_file) {
-    fprintf(log_file, "Brenok's rating: %d.\n", own_rating);
-    fprintf(log_file, "opponent's rating: %d.\n", opponent_rating);
-    fprintf(log_file, "draw score: %d.\n", abs_draw_score);
-  }
+  LogPrintf("Brenok's rating: %d.\n", own_rating);
+  LogPrintf("opponent's rating: %d.\n", opponent_rating);
+  LogPrintf("draw score: %d.\n", abs_draw_score);
   return kCommandDone;
 }
 
@@ -344,7 +351,11 @@ int CommandChannel(SearchBlock*) {
     Say("usage:  channel <n> [title]\n");
     return kCommandDone;
   }
-  const int channel = atoi(cmd_args[1]);
+  int channel;
+  if (!ReadNumber(cmd_args[1], 0, INT_MAX, &channel)) {
+    Say("usage:  channel <n> [title]\n");
+    return kCommandDone;
+  }
   if (channel) ics_channel = channel;
   // The title shows inside the server's own text, where "*" has a meaning.
   int length = 0;
@@ -356,19 +367,19 @@ int CommandChannel(SearchBlock*) {
 }
 
 int CommandKibitz(SearchBlock*) {
-  if (cmd_arg_count < 2) {
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], 0, kMaxKibitzLevel, &kibitz_level)) {
     Say("usage:  kibitz <level>\n");
     return kCommandDone;
   }
-  kibitz_level = atoi(cmd_args[1]);
   return kCommandDone;
 }
 
 int CommandWhisper(SearchBlock*) {
-  if (cmd_arg_count < 2) {
+  int level;
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], 0, kMaxKibitzLevel - kWhisperBit, &level)) {
     Say("usage:  whisper <level>\n");
     return kCommandDone;
   }
-  kibitz_level = atoi(cmd_args[1]) + 16;
+  kibitz_level = level + kWhisperBit;
   return kCommandDone;
 }

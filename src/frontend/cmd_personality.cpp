@@ -1,5 +1,6 @@
 #include "frontend/cmd_personality.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "frontend/command_table.h"
 #include "frontend/commands.h"
 #include "frontend/interpreter.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/startup.h"
 
@@ -111,6 +113,13 @@ int LoadPersonality(SearchBlock* block) {
     PrintMasked(4095, "ERROR.  Unable to open personality file %s\n", name);
     return 1;
   }
+  // Each refused line of a file the engine writes would be written to it
+  // again, and read again, without end.
+  if (FileIsBeingWritten(file)) {
+    fclose(file);
+    PrintMasked(4095, "ERROR.  %s is written by the engine itself; it cannot be loaded\n", name);
+    return 1;
+  }
   load_depth++;
   const int result = RunPersonalityFile(block, file, name);
   load_depth--;
@@ -148,8 +157,24 @@ void SavePersonality() {
   if (fclose(file) != 0 || failed) printf("ERROR.  Unable to write %s\n", name);
 }
 
+// The values typed for a term, each a whole number that fits one; 0 after
+// the message for the first that does not.
+int ReadTermValues(int first, int count, int* values) {
+  for (int i = 0; i < count; i++) {
+    if (!ReadNumber(cmd_args[first + i], INT_MIN, INT_MAX, &values[i])) {
+      printf("ERROR.  value %s is out of range\n", cmd_args[first + i]);
+      return 0;
+    }
+  }
+  return 1;
+}
+
 int SetTerm() {
-  const int slot = atoi(cmd_args[1]);
+  int slot;
+  if (!ReadNumber(cmd_args[1], INT_MIN, INT_MAX, &slot)) {
+    PrintMasked(4095, "ERROR.  evaluation term %s is not defined\n", cmd_args[1]);
+    return 1;
+  }
   if (slot < 0 || slot >= kPersonalityTerms || !personality_terms[slot].value) {
     PrintMasked(4095, "ERROR.  evaluation term %d is not defined\n", slot);
     return 1;
@@ -165,13 +190,13 @@ int SetTerm() {
       return 1;
     }
     count = term.size;
-    for (int i = 0; i < count; i++) values[i] = atoi(cmd_args[2 + i]);
+    if (!ReadTermValues(2, count, values)) return 1;
   } else {
     if (given > 1) {
       printf("this eval term requires exactly 1 value.\n");
       return 1;
     }
-    values[0] = atoi(cmd_args[2]);
+    if (!ReadTermValues(2, 1, values)) return 1;
   }
   switch (SetPersonalityTerm(slot, values, count)) {
     case SetTermResult::search_running:

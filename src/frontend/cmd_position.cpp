@@ -13,10 +13,13 @@
 #include "board/setup.h"
 #include "frontend/clocks.h"
 #include "frontend/cmd_display.h"
+#include "frontend/cmd_game_flow.h"
 #include "frontend/commands.h"
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
+#include "frontend/game_view.h"
 #include "frontend/interpreter.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/pgn_reader.h"
 
@@ -53,9 +56,9 @@ void RunBuiltLine(SearchBlock* block, const char* format, ...) {
 
 // The placement, side, castling and en-passant fields of the game position:
 // "savepos" writes them and `initial_fen` keeps them.
-void FormatPositionText(const SearchBlock* block, char* text, int size) {
+void FormatPositionText(const GameView& game, char* text, int size) {
   static constexpr char kLetters[] = "kqrbnp PNBRQK";  // index: board code + 6
-  const int8_t* board = block->position.board;
+  const int8_t* board = game.position.board;
   int length = 0;
   auto put = [&](char c) {
     if (length < size - 1) text[length++] = c;
@@ -76,7 +79,7 @@ void FormatPositionText(const SearchBlock* block, char* text, int size) {
     if (rank) put('/');
   }
   text[length] = 0;
-  const PlyStatus& status = block->status[0];
+  const PlyStatus& status = game.status;
   char castling[8] = "";
   int n = 0;
   if (status.castle[white] > 0 && status.castle[white] & 1) castling[n++] = 'K';
@@ -90,7 +93,7 @@ void FormatPositionText(const SearchBlock* block, char* text, int size) {
              '1' + Rank(status.enpassant));
   // Without rights the field is " -" after "w ", so the text then holds two
   // blanks before the "-"; `initial_fen` is split at runs of blanks.
-  snprintf(text + length, size - length, " %c %s%s %s", side_to_move ? 'w' : 'b', castling,
+  snprintf(text + length, size - length, " %c %s%s %s", game.side_to_move ? 'w' : 'b', castling,
            n ? "" : " -", enpassant);
 }
 
@@ -202,6 +205,7 @@ bool IsGameResult(const char* token) {
 // preceded by White's pass, as "setboard" records it.
 void RestartGameRecord(SearchBlock* block) {
   SetInitialPosition(block);
+  KeepVariantRules(block);
   const int start_side = side_to_move;
   side_to_move = white;
   move_number = 1;
@@ -219,6 +223,7 @@ void StartGameAtPosition(SearchBlock* block, int clear_game_over) {
   }
   ClearExpectedLine();
   if (clear_game_over) game_over = 0;
+  KeepVariantRules(block);
   RunBuiltLine(block, "savepos *");
 }
 
@@ -245,7 +250,8 @@ int CommandWild(SearchBlock* block) {
     Say("usage:  wild <value>\n");
     return kCommandDone;
   }
-  if (atoi(cmd_args[1]) != 7) {
+  int variant = 0;
+  if (!ReadNumber(cmd_args[1], INT_MIN, INT_MAX, &variant) || variant != 7) {
     Say("sorry, only wild7 implemented at present\n");
     return kCommandDone;
   }
@@ -301,11 +307,10 @@ int CommandLoad(SearchBlock* block) {
 }
 
 int CommandMoveNumber(SearchBlock*) {
-  if (cmd_arg_count < 2) {
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], 1, kMaxMoveNumber, &move_number)) {
     Say("usage:  mn <number>\n");
     return kCommandDone;
   }
-  move_number = atoi(cmd_args[1]);
   PrintMasked(128, "move number set to %d\n", move_number);
   return kCommandDone;
 }
@@ -350,29 +355,31 @@ int CommandFlop(SearchBlock* block) {
 
 int CommandReset(SearchBlock* block) {
   if (!history_file) return kCommandDone;
-  if (cmd_arg_count < 2) {
+  // The move numbers the record reaches: up to the half-move after the
+  // last one recorded (a take-back may be undone while its moves stand).
+  const int side = side_to_move;
+  const int last_move = (RecordedSlots() + side + 1) / 2;
+  int target;
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], 0, last_move, &target)) {
     Say("usage:  reset <movenumber>\n");
     return kCommandDone;
   }
   ClearExpectedLine();
   last_mate_score = 0;
   game_over = 0;
-  const int target = atoi(cmd_args[1]);
   if (target == 0) {
     move_number = 1;
     return kCommandDone;
   }
-  const int side = side_to_move;
   root_wtm = Flip(side);
   SetInitialPosition(block);
+  KeepVariantRules(block);
   side_to_move = white;
   move_number = 1;
   StartClocksAtFirstControl();
   // Up to just before the half-move of move `target` by the side that was
-  // to move. Worked out wide: a number far past the game must not wrap to a
-  // slot before its start; the replay stops at the first empty slot anyway.
-  const long long last = 2LL * target - side - 2;
-  ReplayGameFile(block, static_cast<int>(std::min<long long>(last, INT_MAX)));
+  // to move.
+  ReplayGameFile(block, 2 * target - side - 2);
   moves_out_of_book = 0;
   Say("NOTICE: %d moves to next time control\n", tc_moves_remaining[root_wtm]);
   return kCommandDone;
@@ -471,7 +478,7 @@ int CommandSavePosition(SearchBlock* block) {
   char text[kCommandLineSize];
   if (!strcmp(name, "*")) {
     initial_fen[0] = 0;
-    FormatPositionText(block, initial_fen, sizeof initial_fen);
+    FormatPositionText(CurrentGameView(block), initial_fen, sizeof initial_fen);
     return kCommandDone;
   }
   FILE* out = stdout;
@@ -482,7 +489,7 @@ int CommandSavePosition(SearchBlock* block) {
       return kCommandDone;
     }
   }
-  FormatPositionText(block, text, sizeof text);
+  FormatPositionText(CurrentGameView(block), text, sizeof text);
   fprintf(out, "setboard %s\n", text);
   if (out == stdout) {
     fflush(stdout);
@@ -496,7 +503,7 @@ int CommandSavePosition(SearchBlock* block) {
   return kCommandDone;
 }
 
-int CommandSaveGame(SearchBlock*) {
+int CommandSaveGame(SearchBlock* block) {
   static char name[kTypedNameSize];
   TextAfterWords(command_line, 1, name, sizeof name);
   FILE* out = stdout;
@@ -508,7 +515,8 @@ int CommandSaveGame(SearchBlock*) {
     }
   }
   WriteTagLines(out);
-  WriteGameMoves(out);
+  const GameView game = CurrentGameView(block);
+  WriteGameMoves(out, game.move_number, game.side_to_move);
   if (out == stdout)
     fflush(stdout);
   else if (!FinishWrittenFile(out, name))
@@ -548,10 +556,11 @@ int CommandPgn(SearchBlock*) {
   return kCommandDone;
 }
 
-int CommandHistory(SearchBlock*) {
+int CommandHistory(SearchBlock* block) {
   if (!history_file) return kCommandDone;
   printf("    white       black\n");
-  const int played = CurrentSlot();
+  const GameView game = CurrentGameView(block);
+  const int played = game.CurrentSlot();
   for (int slot = 0; slot < played; slot++) {
     char text[kSlotTextSize];
     ReadGameSlot(slot, text);
@@ -559,7 +568,7 @@ int CommandHistory(SearchBlock*) {
     printf("  %-10s", text);
     if (slot % 2 == 1) printf("\n");
   }
-  if (side_to_move == black) printf("  ...\n");
+  if (game.side_to_move == black) printf("  ...\n");
   fflush(stdout);
   return kCommandDone;
 }

@@ -1,6 +1,8 @@
 #include "frontend/cmd_tables.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,8 +11,10 @@
 #include "frontend/commands.h"
 #include "frontend/game_state.h"
 #include "frontend/interpreter.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/startup.h"
+#include "platform/files.h"
 #include "search/hash.h"
 #include "search/threads.h"
 #include "tablebase/best_line.h"
@@ -29,12 +33,26 @@ uint64_t egtb_cache_size = kDefaultTablebaseCache;
 
 namespace {
 
+int64_t MachineMemoryBytes() {
+  const uint64_t memory = PhysicalMemoryBytes();
+  return memory && memory < static_cast<uint64_t>(INT64_MAX) ? static_cast<int64_t>(memory)
+                                                              : INT64_MAX;
+}
+
+}  // namespace
+
+int64_t table_memory_limit = MachineMemoryBytes();
+
+namespace {
+
 constexpr int64_t kMinHashBytes = 65536;
 constexpr int64_t kMinHashPathBytes = 65536;
 constexpr int64_t kMinPawnHashBytes = 16384;
 constexpr int64_t kMegabyte = 1048576;
 // Six men is the largest table the probe and its index calculators know.
 constexpr int kLargestTableMen = 6;
+// A cache smaller than one of its blocks holds nothing.
+constexpr int64_t kMinCacheBytes = kCachedBlockBytes;
 
 int SearchRunning() { return thinking || pondering; }
 
@@ -48,6 +66,14 @@ int64_t SaturatingProduct(int64_t a, int64_t b) {
 
 int64_t PowerOfTwoAtMost(int64_t n) {
   return n > 0 ? static_cast<int64_t>(std::bit_floor(static_cast<uint64_t>(n))) : 0;
+}
+
+// 1 when size is no more than the machine's memory; else the message, and 0.
+int FitsInMemory(const char* table, int64_t size) {
+  if (size <= table_memory_limit) return 1;
+  printf("ERROR.  Maximum %s size is %s bytes (this machine's memory).\n", table,
+         FormatByteSize(static_cast<uint64_t>(table_memory_limit)));
+  return 0;
 }
 
 void WarnMemoryOptionOff() {
@@ -73,13 +99,13 @@ void AllocateDefaultCache() {
   egtb_cache_size = egtb_cache ? kDefaultTablebaseCache : 0;
 }
 
-// "smpnice", "smproot" and the like: one whole number or the usage line.
+// "smpnice", "smproot" and the like: one whole number of at least 0, or the
+// usage line and nothing changed.
 int SettingArgument(const char* usage, int* value) {
-  if (cmd_arg_count < 2) {
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], 0, INT_MAX, value)) {
     printf("%s", usage);
     return 0;
   }
-  *value = atoi(cmd_args[1]);
   return 1;
 }
 
@@ -100,6 +126,7 @@ int CommandHash(SearchBlock*) {
       printf("ERROR.  Minimum hash table size is 64K bytes.\n");
       return 1;
     }
+    if (!FitsInMemory("hash table", size)) return 1;
     ResizeTransRef(static_cast<uint64_t>(size));
   }
   ReportTableSize("hash table", trans_ref_entries, sizeof(TransRefEntry));
@@ -113,6 +140,7 @@ int CommandHashPath(SearchBlock*) {
       printf("ERROR.  Minimum phash table size is 64K bytes.\n");
       return 1;
     }
+    if (!FitsInMemory("phash table", size)) return 1;
     ResizeHashPath(static_cast<uint64_t>(size));
   }
   ReportTableSize("hash path table", hash_path_entries, sizeof(HashPathEntry));
@@ -127,6 +155,7 @@ int CommandPawnHash(SearchBlock*) {
       printf("ERROR.  Minimum pawn hash table size is 16K bytes.\n");
       return 1;
     }
+    if (!FitsInMemory("pawn hash table", size)) return 1;
     ResizePawnHash(static_cast<uint64_t>(size));
   }
   ReportTableSize("pawn hash table", pawn_hash_entries, sizeof(PawnHashSlot));
@@ -159,11 +188,20 @@ int CommandAdaptive(SearchBlock*) {
     printf("usage:  adaptive NPS hmin hmax pmin pmax\n");
     return 1;
   }
-  adaptive_nps = static_cast<int>(ParseSizeWithSuffix(cmd_args[1]));
-  adaptive_hash_min = ParseSizeWithSuffix(cmd_args[2]);
-  adaptive_hash_max = ParseSizeWithSuffix(cmd_args[3]);
-  adaptive_pawn_hash_min = ParseSizeWithSuffix(cmd_args[4]);
-  adaptive_pawn_hash_max = ParseSizeWithSuffix(cmd_args[5]);
+  int64_t values[5];
+  for (int i = 0; i < 5; i++) values[i] = ParseSizeWithSuffix(cmd_args[i + 1]);
+  // A speed or a size below zero would turn into an enormous unsigned one.
+  for (int i = 0; i < 5; i++) {
+    if (values[i] < 0 || (i == 0 && values[i] > INT_MAX)) {
+      printf("usage:  adaptive NPS hmin hmax pmin pmax\n");
+      return 1;
+    }
+  }
+  adaptive_nps = static_cast<int>(values[0]);
+  adaptive_hash_min = static_cast<uint64_t>(values[1]);
+  adaptive_hash_max = static_cast<uint64_t>(values[2]);
+  adaptive_pawn_hash_min = static_cast<uint64_t>(values[3]);
+  adaptive_pawn_hash_max = static_cast<uint64_t>(values[4]);
   PrintMasked(128, "adaptive estimated NPS =  %s\n", FormatByteSize(adaptive_nps));
   PrintMasked(128, "adaptive minimum hsize =  %s\n", FormatByteSize(adaptive_hash_min));
   PrintMasked(128, "adaptive maximum hsize =  %s\n", FormatByteSize(adaptive_hash_max));
@@ -173,11 +211,12 @@ int CommandAdaptive(SearchBlock*) {
 }
 
 int CommandCache(SearchBlock*) {
-  if (cmd_arg_count < 2) {
+  const int64_t size = cmd_arg_count < 2 ? 0 : ParseSizeWithSuffix(cmd_args[1]);
+  if (size < kMinCacheBytes || size > table_memory_limit) {
     printf("usage:  cache <size>\n");
     return 1;
   }
-  egtb_cache_size = static_cast<uint64_t>(ParseSizeWithSuffix(cmd_args[1]));
+  egtb_cache_size = static_cast<uint64_t>(size);
   std::free(egtb_cache);
   egtb_cache = static_cast<unsigned char*>(std::malloc(egtb_cache_size));
   if (!egtb_cache) {
@@ -194,8 +233,9 @@ int CommandEgtb(SearchBlock* block) {
     if (cmd_arg_count == 1) {
       ShowTablebaseLine(block, side_to_move);
     } else if (cmd_arg_count == 2) {
-      const int men = atoi(cmd_args[1]);
-      egtb_max_men = men < kLargestTableMen ? men : kLargestTableMen;
+      int64_t men;
+      if (ReadNumber(cmd_args[1], 0, INT64_MAX, &men))
+        egtb_max_men = static_cast<int>(men < kLargestTableMen ? men : kLargestTableMen);
     }
     return 1;
   }
@@ -224,13 +264,16 @@ int CommandEgtb(SearchBlock* block) {
 
 // The interpreter stops a running search before this runs (result 3).
 int CommandThreads(SearchBlock*) {
-  if (cmd_arg_count < 2) {
+  // Any count above the limit is the limit, as the message says; below 0
+  // there is no count.
+  int64_t count;
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], 0, INT64_MAX, &count)) {
     printf("usage:  smpmt=<threads>\n");
     return 1;
   }
   xboard_smp_option = 0;
   PrintMasked(4095, "Warning--  xboard 'cores' option disabled\n");
-  const int threads = atoi(cmd_args[1]);
+  const int threads = static_cast<int>(std::min<int64_t>(count, kMaxThreads + 1));
   max_threads = threads;
   if (threads > kMaxThreads) {
     PrintMasked(4095, "ERROR - Brenok was compiled with CPUS=%d.", kMaxThreads);

@@ -22,6 +22,13 @@ extern unsigned char* egtb_cache;
 extern uint64_t egtb_cache_size;
 constexpr uint64_t kDefaultTablebaseCache = 16777216;
 
+// The most bytes "hash", "phash", "hashp" and "cache" may ask for: the
+// machine's memory. A larger request could only fail, or succeed on paper
+// and then stall the machine while the table is cleared; either way the
+// table in use would be lost. (Tests set it higher to reach a failed
+// allocation.)
+extern int64_t table_memory_limit;
+
 // The leading decimal number of text with its sign (0 when there is none),
 // times 1024 when text holds a "K" or "k" anywhere and then times 1048576
 // when it holds an "M" or "m" anywhere; held at the int64 limits.

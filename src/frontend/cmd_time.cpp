@@ -1,5 +1,7 @@
 #include "frontend/cmd_time.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "frontend/game_state.h"
 #include "frontend/input.h"
 #include "frontend/interpreter.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/settings.h"
 #include "search/time.h"
@@ -36,12 +39,19 @@ bool Busy() { return thinking || pondering; }
 // to move, whatever side the last game's search was for.
 int EngineClockSide() { return xboard && !Busy() ? Flip(side_to_move) : root_wtm; }
 
-// Seconds read as a decimal fraction, in whole centiseconds.
-int SecondsToCentiseconds(const char* text) { return static_cast<int>(atof(text) * 100); }
+constexpr int kMaxClockSeconds = kMaxClock / 100;
+constexpr int kMaxClockMinutes = kMaxClock / 6000;
+
+// Prints a usage line (straight to standard output, unlogged) and ends the
+// command with nothing changed.
+int Usage(const char* line) {
+  printf("%s", line);
+  return kCommandDone;
+}
 
 void LogClock(const char* whose, int clock) {
-  if (log_file && time_limit.load(std::memory_order_relaxed) >= 100)
-    fprintf(log_file, "time remaining: %s (%s).\n", FormatTime(clock), whose);
+  if (time_limit.load(std::memory_order_relaxed) >= 100)
+    LogPrintf("time remaining: %s (%s).\n", FormatTime(clock), whose);
 }
 
 int StartPonderingOff() {
@@ -86,8 +96,43 @@ void SizeTablesForControl(SearchBlock* block) {
   ExecuteCommand(block);
 }
 
+// The words of the console form of "time", all read and checked before any
+// setting changes; those not given are not used.
+struct ConsoleControl {
+  int moves = 0;
+  int minutes = 0;
+  bool sudden_death = false;  // "sd" for the moves: the whole game
+  int secondary_moves = 0;
+  int secondary_minutes = 0;
+  bool secondary_sudden_death = false;
+  int increment_seconds = 0;
+};
+
+int ReadConsoleControl(ConsoleControl* control) {
+  if (cmd_arg_count >= 2 && !strcmp(cmd_args[1], "sd")) control->sudden_death = true;
+  if (cmd_arg_count >= 3) {
+    if (!control->sudden_death && !ReadNumber(cmd_args[1], 0, kMaxControlMoves, &control->moves))
+      return 0;
+    if (!ReadNumber(cmd_args[2], 0, kMaxClockMinutes, &control->minutes)) return 0;
+  }
+  if (cmd_arg_count >= 5) {
+    if (!strcmp(cmd_args[3], "sd"))
+      control->secondary_sudden_death = true;
+    else if (!ReadNumber(cmd_args[3], 0, kMaxControlMoves, &control->secondary_moves))
+      return 0;
+    if (!ReadNumber(cmd_args[4], 0, kMaxClockMinutes, &control->secondary_minutes)) return 0;
+  }
+  if (cmd_arg_count >= 6 &&
+      !ReadNumber(cmd_args[5], 0, kMaxClockSeconds, &control->increment_seconds))
+    return 0;
+  return 1;
+}
+
 // The console form of "time": a whole time control in minutes.
 int SetConsoleTimeControl() {
+  ConsoleControl control;
+  if (!ReadConsoleControl(&control))
+    return Usage("usage:  time <moves> <minutes> [<moves> <minutes> [<increment>]]\n");
   int moves = 60;
   tc_moves = 60;
   tc_time = 180000;
@@ -99,27 +144,27 @@ int SetConsoleTimeControl() {
   if (cmd_arg_count >= 2) {
     tc_secondary_moves = 60;
     tc_secondary_time = 180000;
-    if (!strcmp(cmd_args[1], "sd")) {
+    if (control.sudden_death) {
       tc_sudden_death = 1;
       moves = 1000;
     }
   }
   if (cmd_arg_count >= 3) {
-    if (strcmp(cmd_args[1], "sd")) moves = atoi(cmd_args[1]);
-    tc_time = atoi(cmd_args[2]) * 100;
+    if (!control.sudden_death) moves = control.moves;
+    tc_time = control.minutes * 100;
     tc_secondary_moves = moves;
     tc_secondary_time = tc_time;
   }
   if (cmd_arg_count >= 5) {
-    if (!strcmp(cmd_args[3], "sd")) {
+    if (control.secondary_sudden_death) {
       tc_sudden_death = 2;
       tc_secondary_moves = 1000;
     } else {
-      tc_secondary_moves = atoi(cmd_args[3]);
+      tc_secondary_moves = control.secondary_moves;
     }
-    tc_secondary_time = atoi(cmd_args[4]) * 100;
+    tc_secondary_time = control.secondary_minutes * 100;
   }
-  if (cmd_arg_count >= 6) tc_increment = atoi(cmd_args[5]) * 100;
+  if (cmd_arg_count >= 6) tc_increment = control.increment_seconds * 100;
   tc_moves = moves;
   tc_moves_remaining[black] = tc_moves_remaining[white] = moves;
   tc_time_remaining[black] = tc_time_remaining[white] = tc_time;
@@ -149,19 +194,21 @@ int SetConsoleTimeControl() {
 }  // namespace
 
 int TimeTextToNumber(const char* text) {
-  int total = 0;
-  int field = 0;
+  // Wide and held at INT_MAX, so that a time too long for any clock reads
+  // as too long rather than wrapping to a short one.
+  int64_t total = 0;
+  int64_t field = 0;
   for (const char* p = text; *p; p++) {
     if (*p >= '0' && *p <= '9') {
-      field = field * 10 + (*p - '0');
+      field = std::min<int64_t>(field * 10 + (*p - '0'), INT_MAX);
     } else if (*p == ':') {
-      total = (total + field) * 60;
+      total = std::min<int64_t>((total + field) * 60, INT_MAX);
       field = 0;
     } else {
       PrintMasked(4095, "illegal character in time, please re-enter\n");
     }
   }
-  return total + field;
+  return static_cast<int>(std::min<int64_t>(total + field, INT_MAX));
 }
 
 void AssignInterfaceClocks(int engine_side) {
@@ -177,17 +224,22 @@ void AssignInterfaceClocks(int engine_side) {
 void ForgetInterfaceClocks() { interface_own_slot = interface_opponent_slot = -1; }
 
 int CommandLevel(SearchBlock* block) {
-  if (cmd_arg_count < 4) {
-    printf("usage:  level <nmoves> <stime> <inc>\n");
-    return kCommandDone;
+  constexpr const char* kUsage = "usage:  level <nmoves> <stime> <inc>\n";
+  if (cmd_arg_count < 4) return Usage(kUsage);
+  int moves, minutes, seconds = 0, increment;
+  if (!ReadNumber(cmd_args[1], 0, kMaxControlMoves, &moves) ||
+      !ReadNumber(cmd_args[2], 0, kMaxClockMinutes, &minutes))
+    return Usage(kUsage);
+  if (const char* colon = strchr(cmd_args[2], ':')) {
+    if (!ReadNumber(colon + 1, 0, kMaxClockSeconds, &seconds)) return Usage(kUsage);
   }
-  tc_moves = atoi(cmd_args[1]);
-  int seconds = atoi(cmd_args[2]) * 60;
-  if (const char* colon = strchr(cmd_args[2], ':')) seconds += atoi(colon + 1);
-  tc_time = seconds * 100;
   // Interfaces send fractional increments ("0.1"); whole seconds would lose
   // them.
-  tc_increment = SecondsToCentiseconds(cmd_args[3]);
+  if (minutes * 60 + seconds > kMaxClockSeconds || !ReadSeconds(cmd_args[3], kMaxClock, &increment))
+    return Usage(kUsage);
+  tc_moves = moves;
+  tc_time = (minutes * 60 + seconds) * 100;
+  tc_increment = increment;
   tc_time_remaining[black] = tc_time_remaining[white] = tc_time;
   if (tc_moves == 0) {
     tc_sudden_death = 1;
@@ -205,7 +257,7 @@ int CommandLevel(SearchBlock* block) {
     PrintMasked(128, "%d moves/%d seconds secondary time control\n", tc_secondary_moves,
                 tc_secondary_time / 100);
   }
-  if (tc_increment) PrintMasked(128, "increment %d seconds.\n", tc_increment / 100);
+  if (tc_increment) PrintMasked(128, "increment %s seconds.\n", FormatSeconds(tc_increment));
   if (adaptive_nps) SizeTablesForControl(block);
   return kCommandDone;
 }
@@ -215,7 +267,9 @@ int CommandTime(SearchBlock*) {
     if (Busy()) return kRefusedBusy;
     return SetConsoleTimeControl();
   }
-  const int clock = atoi(cmd_args[1]);
+  int clock;
+  if (!ReadNumber(cmd_args[1], -kMaxClock, kMaxClock, &clock))
+    return Usage("usage:  time <time(unit=.01 secs))>\n");
   tc_time_remaining[EngineClockSide()] = clock;
   interface_own_clock = clock;
   interface_own_slot = CurrentSlot();
@@ -224,11 +278,9 @@ int CommandTime(SearchBlock*) {
 }
 
 int CommandOtime(SearchBlock*) {
-  if (cmd_arg_count < 2) {
-    printf("usage:  otime <time(unit=.01 secs))>\n");
-    return kCommandDone;
-  }
-  const int clock = atoi(cmd_args[1]);
+  int clock;
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], -kMaxClock, kMaxClock, &clock))
+    return Usage("usage:  otime <time(unit=.01 secs))>\n");
   tc_time_remaining[Flip(EngineClockSide())] = clock;
   if (xboard) {
     interface_opponent_clock = clock;
@@ -242,29 +294,33 @@ int CommandOtime(SearchBlock*) {
 }
 
 int CommandTimeleft(SearchBlock*) {
-  if (cmd_arg_count < 3) {
-    printf("usage:  timeleft <wtime> <btime>\n");
-    return kCommandDone;
-  }
-  tc_time_remaining[white] = atoi(cmd_args[1]) * 100;
-  tc_time_remaining[black] = atoi(cmd_args[2]) * 100;
-  if (log_file) {
-    fprintf(log_file, "time remaining: %s (Brenok).\n", FormatTime(tc_time_remaining[root_wtm]));
-    fprintf(log_file, "time remaining: %s (opponent).\n",
-            FormatTime(tc_time_remaining[Flip(root_wtm)]));
-  }
+  int white_seconds, black_seconds;
+  if (cmd_arg_count < 3 ||
+      !ReadNumber(cmd_args[1], -kMaxClockSeconds, kMaxClockSeconds, &white_seconds) ||
+      !ReadNumber(cmd_args[2], -kMaxClockSeconds, kMaxClockSeconds, &black_seconds))
+    return Usage("usage:  timeleft <wtime> <btime>\n");
+  tc_time_remaining[white] = white_seconds * 100;
+  tc_time_remaining[black] = black_seconds * 100;
+  LogPrintf("time remaining: %s (Brenok).\n", FormatTime(tc_time_remaining[root_wtm]));
+  LogPrintf("time remaining: %s (opponent).\n", FormatTime(tc_time_remaining[Flip(root_wtm)]));
   return kCommandDone;
 }
 
 int CommandSettc(SearchBlock*) {
-  if (cmd_arg_count < 5) {
-    printf("usage:  settc <wmoves> <wtime> <bmoves> <btime>\n");
-    return kCommandDone;
-  }
-  tc_moves_remaining[white] = atoi(cmd_args[1]);
-  tc_time_remaining[white] = TimeTextToNumber(cmd_args[2]) * 6000;
-  tc_moves_remaining[black] = atoi(cmd_args[3]);
-  tc_time_remaining[black] = TimeTextToNumber(cmd_args[4]) * 6000;
+  constexpr const char* kUsage = "usage:  settc <wmoves> <wtime> <bmoves> <btime>\n";
+  if (cmd_arg_count < 5) return Usage(kUsage);
+  int white_moves, black_moves;
+  if (!ReadNumber(cmd_args[1], 0, kMaxControlMoves, &white_moves) ||
+      !ReadNumber(cmd_args[3], 0, kMaxControlMoves, &black_moves))
+    return Usage(kUsage);
+  // Minutes, or hours:minutes.
+  const int white_minutes = TimeTextToNumber(cmd_args[2]);
+  const int black_minutes = TimeTextToNumber(cmd_args[4]);
+  if (white_minutes > kMaxClockMinutes || black_minutes > kMaxClockMinutes) return Usage(kUsage);
+  tc_moves_remaining[white] = white_moves;
+  tc_time_remaining[white] = white_minutes * 6000;
+  tc_moves_remaining[black] = black_moves;
+  tc_time_remaining[black] = black_minutes * 6000;
   PrintMasked(128, "time remaining: %s (white).\n", FormatTime(tc_time_remaining[white]));
   PrintMasked(128, "time remaining: %s (black).\n", FormatTime(tc_time_remaining[black]));
   if (tc_sudden_death == 1) {
@@ -289,31 +345,31 @@ int CommandClock(SearchBlock*) {
 }
 
 int CommandOperator(SearchBlock*) {
-  if (cmd_arg_count < 2) {
-    printf("usage:  operator <seconds>\n");
-    return kCommandDone;
-  }
-  tc_operator_time = TimeTextToNumber(cmd_args[1]) * 100;
+  // Seconds, or minutes:seconds.
+  const int seconds = cmd_arg_count < 2 ? -1 : TimeTextToNumber(cmd_args[1]);
+  if (seconds < 0 || seconds > kMaxClockSeconds) return Usage("usage:  operator <seconds>\n");
+  tc_operator_time = seconds * 100;
   PrintMasked(128, "reserving %d seconds per move for operator overhead.\n",
               tc_operator_time / 100);
   return kCommandDone;
 }
 
 int CommandSurplus(SearchBlock*) {
-  if (cmd_arg_count == 2) tc_surplus = atoi(cmd_args[1]) * 6000;
+  if (cmd_arg_count == 2) {
+    int minutes;
+    if (!ReadNumber(cmd_args[1], 0, kMaxClockMinutes, &minutes))
+      return Usage("usage:  surplus [<minutes>]\n");
+    tc_surplus = minutes * 6000;
+  }
   PrintMasked(128, "time surplus set to %s.\n", FormatTime(tc_surplus));
   return kCommandDone;
 }
 
 int CommandUsage(SearchBlock*) {
-  if (cmd_arg_count < 2) {
-    printf("usage:  usage <percentage>\n");
-    return kCommandDone;
-  }
-  int usage = atoi(cmd_args[1]);
-  if (usage > 50) usage = 50;
-  if (usage < -50) usage = -50;
-  tc_usage = usage;
+  int64_t usage;
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], INT64_MIN, INT64_MAX, &usage))
+    return Usage("usage:  usage <percentage>\n");
+  tc_usage = static_cast<int>(std::clamp<int64_t>(usage, -50, 50));
   PrintMasked(128, "time usage up front set to %d percent increase/(-)decrease.\n", tc_usage);
   return kCommandDone;
 }
@@ -323,13 +379,11 @@ int CommandTimebook(SearchBlock*) {
     printf("usage:  timebook <percentage> <move span>\n");
     return kCommandDone;
   }
-  timebook_factor = atoi(cmd_args[1]);
-  timebook_span = atoi(cmd_args[2]);
-  if (timebook_factor < 0 || timebook_factor > 500) {
+  if (!ReadNumber(cmd_args[1], 0, 500, &timebook_factor)) {
     PrintMasked(4095, "ERROR, factor must be >= 0 and <= 500\n");
     timebook_factor = 0;
   }
-  if (timebook_span < 0 || timebook_span > 30) {
+  if (!ReadNumber(cmd_args[2], 0, 30, &timebook_span)) {
     PrintMasked(4095, "ERROR, span must be >= 0 and <= 30\n");
     timebook_span = 0;
   }
@@ -337,41 +391,31 @@ int CommandTimebook(SearchBlock*) {
 }
 
 int CommandSt(SearchBlock*) {
-  if (cmd_arg_count < 2) {
-    printf("usage:  st <time>\n");
-    return kCommandDone;
-  }
-  fixed_move_time = SecondsToCentiseconds(cmd_args[1]);
+  if (cmd_arg_count < 2 || !ReadSeconds(cmd_args[1], kMaxClock, &fixed_move_time))
+    return Usage("usage:  st <time>\n");
   PrintMasked(128, "search time set to %.2f.\n", fixed_move_time / 100.0);
   return kCommandDone;
 }
 
 int CommandSd(SearchBlock*) {
-  if (cmd_arg_count < 2) {
-    printf("usage:  sd <depth>\n");
-    return kCommandDone;
-  }
-  search_depth_limit = atoi(cmd_args[1]);
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], 0, INT_MAX, &search_depth_limit))
+    return Usage("usage:  sd <depth>\n");
   PrintMasked(128, "search depth set to %d.\n", search_depth_limit);
   return kCommandDone;
 }
 
 int CommandDepth(SearchBlock*) {
-  if (cmd_arg_count < 2) {
-    printf("usage:  depth <n>\n");
-    return kCommandDone;
-  }
-  search_depth_limit = atoi(cmd_args[1]);
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], 0, INT_MAX, &search_depth_limit))
+    return Usage("usage:  depth <n>\n");
   PrintMasked(128, "search depth set to %d.\n", search_depth_limit);
   return kCommandDone;
 }
 
 int CommandSn(SearchBlock*) {
-  if (cmd_arg_count < 2) {
-    printf("usage:  sn <nodes>\n");
-    return kCommandDone;
-  }
-  search_node_limit = strtoull(cmd_args[1], nullptr, 10);
+  int64_t nodes;
+  if (cmd_arg_count < 2 || !ReadNumber(cmd_args[1], 0, INT64_MAX, &nodes))
+    return Usage("usage:  sn <nodes>\n");
+  search_node_limit = static_cast<u64>(nodes);
   PrintMasked(128, "search nodes set to %llu.\n",
               static_cast<unsigned long long>(search_node_limit));
   // A node-limited engine does not ponder.
@@ -438,8 +482,12 @@ int CommandTt(SearchBlock* block) {
     fflush(stdout);
     // Nobody is left to answer at the end of the input.
     if (ReadLine(command_line) < 0) break;
-    const int typed = atoi(command_line);
-    const int used = typed ? typed : time_limit.load(std::memory_order_relaxed);
+    // Held at the clock's limits: an answer too long for any clock takes
+    // the whole clock (or, negative, gives back that much).
+    int64_t typed = 0;
+    ReadNumber(command_line, INT64_MIN, INT64_MAX, &typed);
+    typed = std::clamp<int64_t>(typed, -kMaxClock, kMaxClock);
+    const int used = typed ? static_cast<int>(typed) : time_limit.load(std::memory_order_relaxed);
     UpdateClock(used, white);
     UpdateClock(used, black);
     snprintf(command_line, sizeof command_line, "clock");

@@ -20,6 +20,7 @@
 #include "frontend/exit.h"
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
+#include "frontend/game_view.h"
 #include "frontend/input.h"
 #include "frontend/interpreter.h"
 #include "frontend/new_game.h"
@@ -54,8 +55,10 @@ enum class Step {
   kEngineMove,
 };
 
-constexpr int kDeferredLines = 8;
-char deferred_lines[kDeferredLines][kCommandLineSize];
+// Lines the engine's own search refused, each ended by a line feed, in the
+// order they came: as much as the input buffer itself holds.
+char deferred_text[kPendingInputSize];
+int deferred_length = 0;
 int deferred_count = 0;
 
 // The opponent's move of this turn, 0 when the engine was told to move.
@@ -66,10 +69,12 @@ const char* SideName(int wtm) { return wtm ? "White" : "Black"; }
 // Moves the oldest deferred line into command_line; 0 when none waits.
 int TakeDeferredLine() {
   if (!deferred_count) return 0;
-  snprintf(command_line, kCommandLineSize, "%s", deferred_lines[0]);
+  const int length = static_cast<int>(strchr(deferred_text, '\n') - deferred_text);
+  snprintf(command_line, kCommandLineSize, "%.*s", length, deferred_text);
+  deferred_length -= length + 1;
+  memmove(deferred_text, deferred_text + length + 1, deferred_length);
+  deferred_text[deferred_length] = 0;
   deferred_count--;
-  for (int i = 0; i < deferred_count; i++)
-    memcpy(deferred_lines[i], deferred_lines[i + 1], kCommandLineSize);
   return 1;
 }
 
@@ -278,8 +283,7 @@ void ReadCommandLine(SearchBlock* block) {
   fflush(stdout);
   const FILE* source = input_stream;
   const int got = ReadLine(command_line);
-  if (log_file)
-    fprintf(log_file, "%s(%d): %s\n", SideName(side_to_move), move_number, command_line);
+  LogPrintf("%s(%d): %s\n", SideName(side_to_move), move_number, command_line);
   if (got >= 0) return;
   if (source == stdin) {
     // Nobody is left to type: the same end as "end" typed.
@@ -349,14 +353,23 @@ int HasLegalMove(SearchBlock* block, int wtm) {
 }
 
 int DeferLine(const char* line) {
-  if (deferred_count >= kDeferredLines) return 0;
-  snprintf(deferred_lines[deferred_count++], kCommandLineSize, "%s", line);
+  // A line never holds a line feed of its own; its end is added here.
+  const int length = static_cast<int>(strcspn(line, "\n"));
+  if (deferred_length + length + 1 >= kPendingInputSize) return 0;
+  memcpy(deferred_text + deferred_length, line, length);
+  deferred_length += length;
+  deferred_text[deferred_length++] = '\n';
+  deferred_text[deferred_length] = 0;
+  deferred_count++;
   return 1;
 }
 
 int DeferredLinesWaiting() { return deferred_count; }
 
-void ClearDeferredLines() { deferred_count = 0; }
+void ClearDeferredLines() {
+  deferred_length = deferred_count = 0;
+  deferred_text[0] = 0;
+}
 
 void PlayOpponentMove(SearchBlock* block, Move move) {
   char text[kMoveTextSize];
@@ -394,7 +407,10 @@ int PlayEngineMove(SearchBlock* block) {
       last_pv.pathd = 0;
       block->status[1] = block->status[0];
       input_status = 0;
-      value = IterativeDeepening(engine, 1, 0);
+      {
+        const GameViewHold hold(block);
+        value = IterativeDeepening(engine, 1, 0);
+      }
       if (input_status != 2) break;
       // "force", "new" or a thread count stopped the search; it runs now.
       thinking = 0;
@@ -412,10 +428,12 @@ int PlayEngineMove(SearchBlock* block) {
   if (std::abs(value) > kMateAnnounceBound) last_mate_score = value;
   thinking = 0;
   Move played = 0;
+  bool no_move = false;  // the engine is mated or stalemated, and has said so
   if (ended) {
     EndGameForInterface();
   } else if (last_pv.pathl < 2) {
     AnnounceNoMove(value);
+    no_move = true;
   } else {
     AnnounceMate(block, value);
     if (DecideResignOrDraw(block, value) == kResigned && xboard) {
@@ -426,7 +444,10 @@ int PlayEngineMove(SearchBlock* block) {
     }
   }
   const int stm = side_to_move;
-  if (!HasLegalMove(block, stm) &&
+  // An interface has heard the engine's stalemate already; a second result
+  // line would end a second game. The console keeps the result line after
+  // its "stalemate".
+  if (!(xboard && no_move) && !HasLegalMove(block, stm) &&
       !SquareAttacked(block, block->position.king_square[stm], Flip(stm))) {
     PrintMasked(4095, "1/2-1/2 {stalemate}\n");
     EndGameForInterface();

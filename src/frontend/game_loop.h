@@ -25,8 +25,8 @@ void SoundAlarm();
 int HasLegalMove(SearchBlock* block, int wtm);
 
 // Keeps a line that the engine's own search had to refuse (result 2), to be
-// run once the engine is idle, before any further input; 0 when no room is
-// left and the line is dropped.
+// run once the engine is idle, before any further input. The lines kept may
+// fill as much room as the input buffer has; 0 when this one does not fit.
 int DeferLine(const char* line);
 
 // The number of deferred lines waiting.

@@ -1,6 +1,7 @@
 #include "frontend/game_record.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -22,28 +23,80 @@ char pgn_result[kResultSize] = "*";
 
 void SetTagText(char* tag, int size, const char* text) { snprintf(tag, size, "%s", text); }
 
-int CurrentSlot() {
-  // Worked out wide: "mn" may set a move number whose double overflows.
-  const long long slot = 2LL * move_number - side_to_move - 1;
+int CurrentSlot() { return SlotOfHalfMove(move_number, side_to_move); }
+
+int SlotOfHalfMove(int number, int side) {
+  // Worked out wide: the move number may have run past any game.
+  const long long slot = 2LL * number - side - 1;
   return static_cast<int>(std::clamp<long long>(slot, INT_MIN, INT_MAX));
 }
+
+namespace {
+
+// The slots as written, each as it stands in the file; an unwritten slot is
+// all zeros. Valid for the game file that was open when they were written.
+char kept_slots[kMaxGameSlots][kSlotSize];
+// A write to the game file failed: its slots are read from memory, and no
+// further failure is reported for this file.
+bool game_file_failed = false;
+FILE* failed_file = nullptr;
+
+bool ReadFromMemory() { return game_file_failed && failed_file == history_file; }
+
+void ReportGameFileFailure(int error) {
+  if (ReadFromMemory()) return;
+  game_file_failed = true;
+  failed_file = history_file;
+  PrintMasked(4095, "ERROR.  unable to write the game file %s (%s); the game is kept in memory\n",
+              game_file_name[0] ? game_file_name : "game.NNN", strerror(error));
+}
+
+}  // namespace
 
 int ReadGameSlot(int slot, char text[kSlotTextSize]) {
   text[0] = 0;
   if (!history_file || slot < 0) return 0;
   char bytes[kSlotSize + 1] = {};
-  if (fseek(history_file, static_cast<long>(slot) * kSlotSize, SEEK_SET) != 0) return 0;
-  const size_t got = fread(bytes, 1, kSlotSize, history_file);
-  bytes[got] = 0;
+  if (ReadFromMemory()) {
+    if (slot >= kMaxGameSlots) return 0;
+    memcpy(bytes, kept_slots[slot], kSlotSize);
+  } else {
+    if (fseek(history_file, static_cast<long>(slot) * kSlotSize, SEEK_SET) != 0) return 0;
+    const size_t got = fread(bytes, 1, kSlotSize, history_file);
+    bytes[got] = 0;
+  }
   // Slots are written whole, so a slot's word never runs into the next one.
   return sscanf(bytes, "%9s", text) == 1 ? 1 : 0;
 }
 
 void WriteGameSlot(int slot, const char* text) {
   if (!history_file || slot < 0) return;
-  fseek(history_file, static_cast<long>(slot) * kSlotSize, SEEK_SET);
-  fprintf(history_file, "%9.9s\n", text);
-  fflush(history_file);
+  char bytes[kSlotSize + 1];
+  snprintf(bytes, sizeof bytes, "%9.9s\n", text);
+  // A slot past those kept (a move number set beyond any game) lives in the
+  // file only.
+  if (slot < kMaxGameSlots) memcpy(kept_slots[slot], bytes, kSlotSize);
+  // After a failure the file is left as it stands: written on, it would hold
+  // a game with holes.
+  if (ReadFromMemory()) return;
+  errno = 0;
+  const bool written = fseek(history_file, static_cast<long>(slot) * kSlotSize, SEEK_SET) == 0 &&
+                       fwrite(bytes, 1, kSlotSize, history_file) == kSlotSize &&
+                       fflush(history_file) == 0;
+  if (!written) ReportGameFileFailure(errno ? errno : EIO);
+}
+
+void StartGameRecord() {
+  memset(kept_slots, 0, sizeof kept_slots);
+  game_file_failed = false;
+  failed_file = nullptr;
+}
+
+int RecordedSlots() {
+  char text[kSlotTextSize];
+  int slots = 0;
+  while (slots < kMaxGameSlots && ReadGameSlot(slots, text)) slots++;
+  return slots;
 }
 
 namespace {
@@ -98,10 +151,10 @@ void WriteTagLines(FILE* out) {
   WriteTag(out, "Result", pgn_result);
 }
 
-void WriteGameMoves(FILE* out) {
+void WriteGameMoves(FILE* out, int number, int side) {
   char first_slot[kSlotTextSize];
-  const int played = CurrentSlot();
-  const bool starts_with_pass = (move_number >= 2 || side_to_move == black) &&
+  const int played = SlotOfHalfMove(number, side);
+  const bool starts_with_pass = (number >= 2 || side == black) &&
                                 ReadGameSlot(0, first_slot) && !strcmp(first_slot, "pass");
   if (initial_fen[0]) {
     // initial_fen keeps the two blanks of a "savepos" line without rights

@@ -1,5 +1,9 @@
 // The game record: the PGN tag texts of the current game and the game-history
 // file's move slots, one 10-byte slot per half-move.
+//
+// Every slot written is also kept in memory, so that a game file that
+// cannot be written (a full disk) never costs the game: from its first
+// failed write on, the slots are read from memory instead.
 #pragma once
 
 #include <cstdio>
@@ -8,6 +12,11 @@ constexpr int kTagSize = 128;
 constexpr int kResultSize = 8;
 constexpr int kSlotSize = 10;      // a move text right-aligned in 9 characters and a line feed
 constexpr int kSlotTextSize = 16;  // room for a slot's word and its end
+
+// A game has fewer than 6000 moves under the fifty-move rule; move numbers
+// stop here, so that every half-move of a game has a slot.
+constexpr int kMaxMoveNumber = 10000;
+constexpr int kMaxGameSlots = 2 * kMaxMoveNumber;
 
 extern char pgn_event[kTagSize];
 extern char pgn_site[kTagSize];
@@ -25,13 +34,24 @@ void SetTagText(char* tag, int size, const char* text);
 // The slot of the half-move about to be played: 2 x move_number - side_to_move
 // - 1, which is also the number of half-moves played so far.
 int CurrentSlot();
+// The same for any move number and side to move.
+int SlotOfHalfMove(int number, int side);
 
 // Reads the word in slot into text (at most 9 characters); 0 when no game
 // file is open or the slot holds no word.
 int ReadGameSlot(int slot, char text[kSlotTextSize]);
 
-// Writes text into slot as "%9s\n"; nothing when no game file is open.
+// Writes text into slot as "%9s\n"; nothing when no game file is open. The
+// first write that fails is reported; the slot is kept all the same.
 void WriteGameSlot(int slot, const char* text);
+
+// Starts the record of a game file just created (empty): the slots kept in
+// memory are dropped and its writes are watched anew.
+void StartGameRecord();
+
+// The slots from slot 0 on that hold a word, up to the first empty one: the
+// half-moves that "reset" can replay.
+int RecordedSlots();
 
 // Writes the nine tag lines ("savegame" and "tags"): the tag texts, today's
 // date and the result, values escaped as PGN asks.
@@ -40,5 +60,5 @@ void WriteTagLines(FILE* out);
 // Writes the rest of the game as PGN: the FEN and SetUp tags of a game that
 // does not start from the standard position with White to move, an empty
 // line, the moves of the game file in lines of 60 characters or more, and
-// the result.
-void WriteGameMoves(FILE* out);
+// the result. number and side are the game's move number and side to move.
+void WriteGameMoves(FILE* out, int number, int side);

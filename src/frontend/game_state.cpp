@@ -15,6 +15,7 @@ int moves_out_of_book = 0;
 int last_mate_score = 0;
 PVRecord last_pv;
 char initial_fen[96] = "";
+int variant_nocastle = 0;
 int ponder_move_list[256];
 int ponder_move_count = 0;
 

@@ -18,6 +18,7 @@ extern int moves_out_of_book;
 extern int last_mate_score;
 extern PVRecord last_pv;       // the last search's best line
 extern char initial_fen[96];   // the game's start position, empty for the standard one
+extern int variant_nocastle;   // "variant nocastle": no castling in this game, whatever is set up
 
 // The opponent's moves in the game position, listed before each ponder
 // search; illegal entries are 0 and still counted.

@@ -7,8 +7,10 @@
 #include "board/notation.h"
 #include "frontend/exit.h"
 #include "frontend/game_loop.h"
+#include "frontend/game_record.h"
 #include "frontend/game_state.h"
 #include "frontend/interpreter.h"
+#include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "platform/console.h"
 #include "search/search_block.h"
@@ -36,6 +38,13 @@ int pending_length = 0;
 bool skipping_cut_tail = false;
 // The last read of standard input found its end.
 bool standard_input_ended = false;
+
+// What standard input had sent beyond the line that opened a command file:
+// put aside while the file is read, so that the file's lines come first,
+// where the user asked for them, and given back when it ends.
+char stashed_input[kPendingInputSize];
+int stashed_length = 0;
+bool stashed_skipping = false;
 
 // The last line taken from the command input, and whether a command has run
 // since; the shell escape trusts only that line.
@@ -201,7 +210,9 @@ int RunLineDuringSearch() {
     // The engine's own search goes on; the game loop runs the line once the
     // engine is idle, so that no line the interface sent is lost.
     PrintMasked(128, "command not legal now.\n");
-    DeferLine(command_line);
+    if (!DeferLine(command_line))
+      PrintMasked(4095, "ERROR.  too many commands wait for the search to end; \"%s\" is dropped\n",
+                  command_line);
     return 0;
   }
   if (result == 1) return 0;
@@ -240,10 +251,8 @@ void HandleWaitingLines(int ply) {
     PrintMasked(128, root_wtm ? "Black(%d): %s\n" : "White(%d): %s\n", EchoMoveNumber(),
                 command_line);
     if (!strcmp(cmd_args[0], "mn")) {
-      if (words == 2) {
-        move_number = atoi(cmd_args[1]);
+      if (words == 2 && ReadNumber(cmd_args[1], 1, kMaxMoveNumber, &move_number))
         PrintMasked(128, "move number set to %d\n", move_number);
-      }
       continue;
     }
     if (!strcmp(cmd_args[0], "?")) {
@@ -273,15 +282,11 @@ int ReadInputChunk() {
       // The file stays the input until its finished last line is taken;
       // the next read sees the end again and switches back.
       if (FinishUnterminatedFileLine()) return 1;
-      fclose(input_stream);
-      // A cut last line ends with its file: the tail still being dropped
-      // is not the first line typed next.
-      skipping_cut_tail = false;
+      ReturnInputToStandard();
       standard_input_ended = false;
     } else {
       standard_input_ended = true;
     }
-    input_stream = stdin;
     return 0;
   }
   standard_input_ended = false;
@@ -309,6 +314,36 @@ void FlushInputBuffer() {
   pending_length = 0;
   pending_input[0] = 0;
   skipping_cut_tail = false;
+  stashed_length = 0;
+  stashed_skipping = false;
+}
+
+void SwitchInputToFile(FILE* file) {
+  if (input_stream && input_stream != stdin) {
+    // The file read so far is replaced; nothing reads it again, nor what
+    // was read ahead of it.
+    fclose(input_stream);
+  } else {
+    memcpy(stashed_input, pending_input, pending_length);
+    stashed_length = pending_length;
+    stashed_skipping = skipping_cut_tail;
+  }
+  pending_length = 0;
+  pending_input[0] = 0;
+  skipping_cut_tail = false;
+  input_stream = file;
+}
+
+void ReturnInputToStandard() {
+  if (!input_stream || input_stream == stdin) return;
+  fclose(input_stream);
+  input_stream = stdin;
+  memcpy(pending_input, stashed_input, stashed_length);
+  pending_length = stashed_length;
+  pending_input[pending_length] = 0;
+  skipping_cut_tail = stashed_skipping;
+  stashed_length = 0;
+  stashed_skipping = false;
 }
 
 int InputWaiting() {

@@ -46,6 +46,17 @@ int ReadLineIfReady(char* buffer, int size = kCommandLineSize);
 // Discards all pending input.
 void FlushInputBuffer();
 
+// Makes file the command input. Its lines are read before whatever standard
+// input has sent beyond the line that named the file, which waits until the
+// file ends. A command file that was the input is closed (nothing reads it
+// again).
+void SwitchInputToFile(FILE* file);
+
+// Ends the command file (at its end or at "exit"): it is closed with its
+// unread lines, and standard input is read again from where the file took
+// over. Nothing when standard input is the input.
+void ReturnInputToStandard();
+
 // Non-zero when input waits; never blocks.
 int InputWaiting();
 

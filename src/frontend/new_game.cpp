@@ -6,6 +6,7 @@
 #include "book/book.h"
 #include "book/book_files.h"
 #include "frontend/clocks.h"
+#include "frontend/game_record.h"
 #include "frontend/game_state.h"
 #include "frontend/output.h"
 #include "frontend/settings.h"
@@ -46,6 +47,10 @@ void ResetForNewGame() {
   last_pv.pathl = 0;
   last_pv.pathd = 0;
   initial_fen[0] = 0;
+  variant_nocastle = 0;
+  // The last game's result and draw offers belong to it alone.
+  SetTagText(pgn_result, kResultSize, "*");
+  draw_offered = draw_offer_received = 0;
   SetInitialPosition(search_blocks[0]);
   ClearHashTables();
   force_mode = 0;

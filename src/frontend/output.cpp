@@ -1,10 +1,13 @@
 #include "frontend/output.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
+#include "platform/console.h"
+#include "platform/files.h"
 
 int display_options = 3327;
 FILE* log_file = nullptr;
@@ -23,7 +26,28 @@ void PrintMasked(int mask, const char* format, ...) {
     vfprintf(log_file, format, args);
     va_end(args);
     fflush(log_file);
+    CheckLogWrites();
   }
+}
+
+void LogPrintf(const char* format, ...) {
+  if (!log_file) return;
+  va_list args;
+  va_start(args, format);
+  vfprintf(log_file, format, args);
+  va_end(args);
+  fflush(log_file);
+  CheckLogWrites();
+}
+
+void CheckLogWrites() {
+  // The log whose failure was reported; a new log is watched anew.
+  static FILE* reported = nullptr;
+  if (!log_file || !ferror(log_file) || log_file == reported) return;
+  reported = log_file;
+  printf("ERROR.  unable to write the log file %s (%s); the log is incomplete\n",
+         log_file_name[0] ? log_file_name : "log.NNN", strerror(errno ? errno : EIO));
+  fflush(stdout);
 }
 
 // Search threads format times too, so each thread has its own buffers.
@@ -88,6 +112,17 @@ void PrintBoard(FILE* stream, const Position& position) {
     fprintf(stream, "|\n%s", kRule);
   }
   fprintf(stream, "         a   b   c   d   e   f   g   h\n\n");
+}
+
+int FileIsBeingWritten(FILE* file) {
+  const int descriptor = StreamDescriptor(file);
+  // Only a plain file grows under its reader; a terminal that is both the
+  // input and the output is read as usual.
+  if (!IsRegularFile(descriptor)) return 0;
+  for (FILE* written : {log_file, history_file, stdout, stderr}) {
+    if (written && SameFile(descriptor, StreamDescriptor(written))) return 1;
+  }
+  return 0;
 }
 
 void RecordPass() {

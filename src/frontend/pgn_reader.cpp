@@ -180,6 +180,18 @@ void TakeBracketWord(char* word, BracketState* state) {
     snprintf(state->move_text, sizeof state->move_text, "%s", move);
 }
 
+// "e.p." marks an en-passant capture, as "+" marks a check: written after
+// the move, as a word of its own or glued to it, it is no move and is cut.
+// 1 when nothing of the word is left.
+bool DropEnPassantMark(char* word) {
+  static constexpr char kMark[] = "e.p.";
+  constexpr size_t kMarkLength = sizeof kMark - 1;
+  const size_t length = strlen(word);
+  if (length < kMarkLength || strcmp(word + length - kMarkLength, kMark) != 0) return false;
+  word[length - kMarkLength] = 0;
+  return length == kMarkLength;
+}
+
 bool InsideBrackets(const BracketState& state) {
   return state.comment > 0 || state.variation > 0 || state.bracket > 0;
 }
@@ -295,6 +307,7 @@ int ReadPgnToken(FILE* file, int mode) {
       continue;
     }
     if (!strchr(word, '{') && !strchr(word, '(')) {
+      if (DropEnPassantMark(word)) continue;
       const size_t run = strspn(word, kMoveNumberCharacters);
       const char* token = run >= 2 ? word + run : word;
       if (IsLetter(token[0]) || strchr(token, '-')) {

@@ -12,6 +12,7 @@
 #include "book/book.h"
 #include "frontend/game_loop.h"
 #include "frontend/game_state.h"
+#include "frontend/game_view.h"
 #include "frontend/input.h"
 #include "frontend/output.h"
 #include "frontend/settings.h"
@@ -128,6 +129,9 @@ PonderExit Ponder(SearchBlock* block) {
     fflush(stdout);
   }
   ListPonderMoves(block);
+  // The game position stays the one before the predicted move, also after
+  // a ponder hit: the move enters the game once the search has ended.
+  const GameViewHold hold(block);
   // Not a game move: no history slot, no repetition entry.
   ApplyMove(block, 0, move, wtm);
   if (kibitz_level) snprintf(kibitz_text, kKibitzTextSize, "n/a");

@@ -10,6 +10,7 @@
 #include "eval/king_safety.h"
 #include "frontend/commands.h"
 #include "frontend/exit.h"
+#include "frontend/game_record.h"
 #include "frontend/game_state.h"
 #include "frontend/input.h"
 #include "frontend/interpreter.h"
@@ -31,10 +32,6 @@ int moves_played = 0;
 int log_number = 0;
 
 namespace {
-
-// Numbers past the three digits of the usual names still make distinct
-// names; the scan stops here so that it ends even in a full directory.
-constexpr int kLastLogNumber = 99999;
 
 int FileExists(const char* name) {
   FILE* file = fopen(name, "rb");
@@ -135,7 +132,7 @@ void RunArgumentPass(int argc, char** argv, int pass) {
 void RunRcFilePass(int pass) {
   FILE* file = OpenRcFile();
   if (!file) return;
-  input_stream = file;
+  SwitchInputToFile(file);
   // At the end of the file the reader closes it and input_stream is
   // standard input again.
   while (ReadLine(command_line) >= 0) {
@@ -184,6 +181,7 @@ void OpenLogAndGameFiles() {
   snprintf(game_file_name, sizeof game_file_name, "%s/game.%03d", log_path, n);
   log_file = fopen(log_file_name, "wb");
   history_file = fopen(game_file_name, "wb+");
+  StartGameRecord();
   if (!history_file) {
     printf("ERROR, unable to open game history file, exiting\n");
     StopThreadsAndExit(1);

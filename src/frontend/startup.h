@@ -19,6 +19,10 @@ extern const char version_text[];  // "23.8"
 extern int xboard_done;            // "feature done=1" has been sent to the interface
 extern int moves_played;           // a move was played since the log and game files were opened
 extern int log_number;             // number of the next log/game file pair, 0 while none is chosen
+// Numbers past the three digits of the usual names still make distinct
+// names; the scan for a free number stops here so that it ends even in a
+// full directory.
+constexpr int kLastLogNumber = 99999;
 
 // Copies value into a directory setting, cut to 127 characters.
 void SetPath(char* path, const char* value);

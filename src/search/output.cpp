@@ -73,6 +73,17 @@ int UnsearchedUnprunableRootMoves() {
 // The side to move at ply p of a line that starts with wtm at ply 1.
 int SideAtPly(int wtm, int ply) { return (ply & 1) ? wtm : Flip(wtm); }
 
+// An interface reads a mate in n moves as 100000 + n and being mated in n as
+// -100000 - n; taken as centipawns, the search's mate scores would show as
+// an advantage of some 327 pawns.
+constexpr int kInterfaceMate = 100000;
+int InterfaceScore(int score) {
+  const int magnitude = std::abs(score);
+  if (magnitude < kMateBound || magnitude > kMate) return score;
+  const int moves = (kMate - magnitude) / 2;
+  return score > 0 ? kInterfaceMate + moves : -kInterfaceMate - moves;
+}
+
 }  // namespace
 
 const char* FormatScoreFixed(int score, int wtm) {
@@ -248,8 +259,10 @@ void KibitzLine(int type, int wtm, int depth, int elapsed, int score, uint64_t n
     const char* shown = text;
     if (strstr(text, "book")) shown += std::min<size_t>(strlen(text), 10);
     // The interface reads the thinking score from the engine's point of view,
-    // which is the searching side's: the score as the search gives it.
-    printf("\t%2d  %5d %7d %6" PRIu64 " %s\n", depth, score, elapsed, nodes, shown);
+    // which is the searching side's: the score as the search gives it, mate
+    // scores in the interface's own terms.
+    printf("\t%2d  %5d %7d %6" PRIu64 " %s\n", depth, xboard ? InterfaceScore(score) : score,
+           elapsed, nodes, shown);
   }
   fflush(stdout);
 }

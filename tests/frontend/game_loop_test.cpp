@@ -476,15 +476,24 @@ TEST_F(GameLoopStepsTest, AnotherReplyThanPredictedMeansASearch) {
   EXPECT_EQ(ponder_result, kNoPonderResult);
 }
 
+// Refused lines are kept as long as they fit the room the input buffer has,
+// however many they are; the one that does not fit is turned away whole.
 TEST_F(GameLoopStepsTest, DeferredLinesKeepTheirOrderAndRoom) {
+  ClearDeferredLines();
   char line[32];
   int kept = 0;
-  for (int i = 0; i < 10; i++) {
-    snprintf(line, sizeof line, "line %d", i);
-    kept += DeferLine(line);
+  for (int i = 0; i < 1000; i++) {
+    snprintf(line, sizeof line, "hash %dK", i);
+    if (!DeferLine(line)) break;
+    kept++;
   }
-  EXPECT_EQ(kept, 8);
-  EXPECT_EQ(DeferredLinesWaiting(), 8);
+  const int room = static_cast<int>(sizeof pending_input);
+  // Each line takes its text and a line feed.
+  EXPECT_GT(kept, room / 12);
+  EXPECT_LT(kept, 1000);
+  EXPECT_EQ(DeferredLinesWaiting(), kept);
+  ClearDeferredLines();
+  EXPECT_EQ(DeferredLinesWaiting(), 0);
 }
 
 TEST_F(GameLoopStepsTest, LegalMoveTest) {

@@ -221,15 +221,30 @@ TEST_F(TakeBackTest, ResetStopsAtAnIllegalSlot) {
   EXPECT_EQ(move_number, 2);
 }
 
-TEST_F(TakeBackTest, AMoveNumberFarPastTheGameKeepsEveryRecordedMove) {
-  // Twice the number does not fit an int: worked out in it, the slot count
-  // would wrap below the game's start.
-  const CommandRun run = Run("reset 1500000000");
-  EXPECT_NE(run.out.find("ERROR!  move  is illegal\n"), std::string::npos) << run.out;
-  EXPECT_EQ(Fen(), fens_[9]);
-  EXPECT_EQ(side_to_move, 0);
-  EXPECT_EQ(move_number, 5);
-  Run("mn 1500000000");
+// A move number the record does not reach is refused with the usage line
+// and leaves the game as it was; the number after the last recorded
+// half-move is the furthest "reset" goes.
+TEST_F(TakeBackTest, AMoveNumberPastTheGameIsRefused) {
+  struct {
+    const char* line;
+    bool refused;
+  } cases[] = {
+      {"reset 6", true},  // Black's 5th move is not recorded yet
+      {"reset 1500000000", true},
+      {"reset 99999999999", true},
+      {"reset -1", true},
+      {"reset 5", false},  // Black to move at move 5: the whole game
+  };
+  for (const auto& c : cases) {
+    const CommandRun run = Run(c.line);
+    if (c.refused)
+      EXPECT_EQ(run.out, "usage:  reset <movenumber>\n") << c.line;
+    else
+      EXPECT_EQ(run.out.rfind("NOTICE: ", 0), 0u) << c.line << ": " << run.out;
+    EXPECT_EQ(Fen(), fens_[9]) << c.line;
+    EXPECT_EQ(side_to_move, 0) << c.line;
+    EXPECT_EQ(move_number, 5) << c.line;
+  }
   SetTagText(pgn_result, kResultSize, "*");
   const std::string game = Run("savegame").out;
   EXPECT_NE(game.find("\n\n1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 4. Ba4 Nf6 5. O-O *\n"), std::string::npos)

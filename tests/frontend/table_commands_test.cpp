@@ -160,6 +160,10 @@ TEST_F(TableCommandTest, SizesBelowTheMinimumAreRefused) {
 }
 
 TEST_F(TableCommandTest, FailedAllocationLeavesTablesAbsentAndTheEngineStillPlays) {
+  // Past the machine's memory a size is refused before any allocation; the
+  // limit is lifted here so that the allocation itself fails.
+  const int64_t saved_limit = table_memory_limit;
+  table_memory_limit = INT64_MAX;
   struct {
     const char* line;
     const char* report;
@@ -179,6 +183,7 @@ TEST_F(TableCommandTest, FailedAllocationLeavesTablesAbsentAndTheEngineStillPlay
   EXPECT_EQ(hash_path, nullptr);
   EXPECT_EQ(pawn_hash, nullptr);
   EXPECT_EQ(trans_ref_entries | hash_path_entries | pawn_hash_entries, 0u);
+  table_memory_limit = saved_limit;
 
   // A search without any of the three tables still finds the mate.
   search_test::ResetSearchState();
@@ -312,12 +317,14 @@ TEST_F(TableCommandTest, CacheSizes) {
   } cases[] = {
       {"cache 1M", "EGTB cache memory = 1M bytes.\n", 1048576, 1048576 / kCachedBlockBytes},
       {"ca 64K", "EGTB cache memory = 64K bytes.\n", 65536, 65536 / kCachedBlockBytes},
-      {"cache 1000000000M",
-       "ERROR:  unable to malloc specified cache size, using default\n"
-       "EGTB cache memory = 16M bytes.\n",
-       16777216, 16777216 / kCachedBlockBytes},
-      {"cache 40", "EGTB cache memory = 40 bytes.\n", 40, 0},
-      {"cache", "usage:  cache <size>\n", 40, 0},
+      // One block is the least a cache holds; more than the machine's
+      // memory could not be had. Both are refused and change nothing.
+      {"cache 8284", "EGTB cache memory = 8K bytes.\n", 8284, 1},
+      {"cache 8283", "usage:  cache <size>\n", 8284, 1},
+      {"cache 0", "usage:  cache <size>\n", 8284, 1},
+      {"cache -5", "usage:  cache <size>\n", 8284, 1},
+      {"cache 1000000000M", "usage:  cache <size>\n", 8284, 1},
+      {"cache", "usage:  cache <size>\n", 8284, 1},
   };
   for (const auto& c : cases) {
     const Outcome out = RunLine(c.line);
@@ -325,6 +332,15 @@ TEST_F(TableCommandTest, CacheSizes) {
     EXPECT_EQ(egtb_cache_size, c.size) << c.line;
     EXPECT_EQ(TablebaseCacheBlocks(), c.blocks) << c.line;
   }
+  // A size the allocator cannot give falls back to the default.
+  const int64_t saved_limit = table_memory_limit;
+  table_memory_limit = INT64_MAX;
+  EXPECT_EQ(RunLine("cache 1000000000M").text,
+            "ERROR:  unable to malloc specified cache size, using default\n"
+            "EGTB cache memory = 16M bytes.\n");
+  EXPECT_EQ(egtb_cache_size, kDefaultTablebaseCache);
+  EXPECT_EQ(TablebaseCacheBlocks(), kDefaultTablebaseCache / kCachedBlockBytes);
+  table_memory_limit = saved_limit;
   RunLine("cache 16M");
   EXPECT_EQ(egtb_cache_size, kDefaultTablebaseCache);
 }

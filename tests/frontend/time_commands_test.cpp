@@ -143,10 +143,14 @@ TEST_F(TimeCommandsTest, LevelSetsTheControlAndBothClocks) {
        {40, 15000, 40, 15000, 0, 0, 15000, 15000, 40, 40},
        "40 moves/150 seconds primary time control\n"
        "40 moves/150 seconds secondary time control\n"},
-      // An interface's fractional increment is kept to the centisecond.
+      // An interface's fractional increment is kept to the centisecond, and
+      // shown as it was typed.
       {"level 0 0:10 0.1",
        {1000, 1000, 1000, 1000, 10, 1, 1000, 1000, 1000, 1000},
-       " game/10 seconds primary time control\nincrement 0 seconds.\n"},
+       " game/10 seconds primary time control\nincrement 0.1 seconds.\n"},
+      {"level 0 1 0.25",
+       {1000, 6000, 1000, 6000, 25, 1, 6000, 6000, 1000, 1000},
+       " game/60 seconds primary time control\nincrement 0.25 seconds.\n"},
       {"level 40 5",
        {60, 180000, 30, 90000, 0, 0, 180000, 180000, 60, 60},
        "usage:  level <nmoves> <stime> <inc>\n"},
