@@ -25,6 +25,7 @@
 #include "frontend/settings.h"
 #include "frontend/startup.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "search/threads.h"
 
 namespace {
@@ -212,10 +213,14 @@ int CommandInput(SearchBlock*) {
     return kCommandDone;
   }
   // Read as commands, a file the engine writes (its own log, say) would
-  // grow with every line read from it, without end.
-  if (FileIsBeingWritten(file)) {
+  // grow with every line read from it, without end; a directory opens but
+  // fails the first read, which ends the program.
+  const char* refusal = FileIsBeingWritten(file)                 ? "is written by the engine itself"
+                        : IsDirectory(StreamDescriptor(file)) ? "is a directory"
+                                                                 : nullptr;
+  if (refusal) {
     fclose(file);
-    printf("ERROR.  %s is written by the engine itself; it cannot be read as commands\n", name);
+    printf("ERROR.  %s %s; it cannot be read as commands\n", name, refusal);
     return kCommandDone;
   }
   SwitchInputToFile(file);

@@ -186,7 +186,9 @@ int SetConsoleTimeControl() {
   tc_time_remaining[black] *= 60;
   tc_time_remaining[white] *= 60;
   tc_time *= 60;
-  tc_secondary_time *= 60;
+  // "time" alone keeps the secondary control, which is in centiseconds
+  // already; multiplied again at every such line, it would soon wrap.
+  if (cmd_arg_count >= 2) tc_secondary_time *= 60;
   tc_surplus = tc_time / 6;
   return kCommandDone;
 }

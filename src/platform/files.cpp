@@ -15,6 +15,11 @@ int IsRegularFile(int descriptor) {
   return descriptor >= 0 && fstat(descriptor, &s) == 0 && S_ISREG(s.st_mode) ? 1 : 0;
 }
 
+int IsDirectory(int descriptor) {
+  struct stat s;
+  return descriptor >= 0 && fstat(descriptor, &s) == 0 && S_ISDIR(s.st_mode) ? 1 : 0;
+}
+
 uint64_t PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long page_size = sysconf(_SC_PAGESIZE);

@@ -11,5 +11,9 @@ int SameFile(int descriptor_a, int descriptor_b);
 // device).
 int IsRegularFile(int descriptor);
 
+// 1 when the descriptor is open on a directory (which opens, but cannot be
+// read as text).
+int IsDirectory(int descriptor);
+
 // The machine's physical memory in bytes, 0 when the system does not say.
 uint64_t PhysicalMemoryBytes();

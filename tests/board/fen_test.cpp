@@ -53,6 +53,8 @@ TEST_F(FenTest, FaultsPrintTheirMessagesAndFallBack) {
   } cases[] = {
       {"no kings", "8/8/8/8/8/8/8/8 w - -",
        "illegal position, no white king\nillegal position, no black king\n"},
+      {"two kings of one colour", "K6K/8/8/8/8/8/8/k7 w - -",
+       "illegal position, too many white kings\n"},
       {"nine on a rank", "rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - -",
        "more than 8 squares on one rank\nillegal position, no white king\n"},
       {"digit overruns a rank", "rnbqkbnr/pppppppp/8/8/4P4/8/PPPP1PPP/RNBQKBNR w - -",

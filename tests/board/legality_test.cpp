@@ -179,6 +179,11 @@ TEST(CheckPositionLegality, ReportsEveryFaultInOrder) {
        "illegal position, too many black queens\n"},
       {"no kings", "8/8/8/8/3P4/8/8/8 w - -", 1,
        "illegal position, no white king\nillegal position, no black king\n"},
+      // One king square per colour: a second king would be invisible to
+      // every attack test.
+      {"two white kings", "K6K/8/8/8/8/8/8/k7 w - -", 1, "illegal position, too many white kings\n"},
+      {"three black kings", "k1k1k3/8/8/8/8/8/8/4K3 b - -", 1,
+       "illegal position, too many black kings\n"},
       {"sixteen white pieces", "4k3/8/8/8/8/NNBBRRQQ/PPPPPPPP/4K3 w - -", 1,
        "illegal position, too many white pieces\n"},
       {"White's faults come before Black's", "P3k3/pppppppp/p7/8/8/8/8/4K3 w - -", 1,

@@ -335,7 +335,8 @@ std::string Lines(int from, int to) {
 TEST_F(HelpTest, SectionsAndPages) {
   WriteFile("brenok.hlp",
             "General help.\nMore of it.\n<end>\n<hash [size]>\nhash one\nhash two\n"
-            "<end>\n<long>\n" +
+            "<end>\n<create>\n<book> create <pgn file> <min games>\n  builds a book\n<end>\n"
+            "<ply1>\nply-1 moves\n<end>\n<long>\n" +
                 Lines(1, 30) + "<end>\n<end quit>\nend, quit\n<end>\n<unended>\nlast\n");
   struct {
     const char* line;
@@ -344,6 +345,12 @@ TEST_F(HelpTest, SectionsAndPages) {
       {"help", "General help.\nMore of it.\n"},
       {"help hash", "hash one\nhash two\n"},
       {"help size", "hash one\nhash two\n"},  // the topic may stand anywhere in the header
+      // A section's line that begins with "<" but goes on after its first
+      // ">" is no header, so its words name no section.
+      {"help create", "<book> create <pgn file> <min games>\n  builds a book\n"},
+      {"help games", "Sorry, no help available for \"games\"\n"},
+      {"help book", "Sorry, no help available for \"book\"\n"},
+      {"help ply", "ply-1 moves\n"},
       // Not the first "<end>" line: it closes a section and names none.
       {"help end", "end, quit\n"},
       {"help unended", "last\n"},
@@ -391,6 +398,11 @@ TEST_F(HelpTest, ShippedFileCoversEveryCommand) {
       const std::string first_line = out.text.substr(0, out.text.find('\n'));
       EXPECT_NE(first_line.find(command_table[row].words[0]), std::string::npos)
           << word << ": " << first_line;
+      // A command not built yet is not described as working.
+      const bool built = command_table[row].handler != nullptr;
+      EXPECT_EQ(out.text.find("Not available in this version.") != std::string::npos, !built)
+          << word << ":\n"
+          << out.text;
     }
   }
 }

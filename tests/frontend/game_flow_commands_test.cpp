@@ -559,3 +559,121 @@ TEST(InputCommandTest, ReplacesTheCommandFileWithoutLeakingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// "variant nocastle" holds for the whole game: whatever takes moves back or
+// sets the game up again leaves no castling right, so O-O stays refused.
+TEST_F(GameFlowTest, NocastleHoldsOverEveryTakeBack) {
+  const std::string read_file = testing::TempDir() + "brenok-nocastle-game.pgn";
+  command_test::WriteFile(read_file, "1. e4 e5 2. Nf3 Nc6 3. Bc4 Bc5\n");
+  struct {
+    const char* name;
+    const char* more;  // played after 1.e4 e5 2.Nf3 Nc6 3.Bc4 Bc5
+    std::string line;  // sets up that position again, White to move
+    int move_number;
+  } cases[] = {
+      {"undo", "d3", "undo", 4},
+      {"remove", "d3 d6", "remove", 4},
+      {"reset", "d3 d6", "reset 4", 4},
+      {"console force", "", "force Bc5", 4},
+      {"read", "", "read " + read_file, 4},
+      {"setboard", "",
+       "setboard r1bqk1nr/pppp1ppp/2n5/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fclose(history_file);
+    history_file = tmpfile();
+    initial_fen[0] = 0;
+    SetStandardPosition(block_);
+    move_number = 1;
+    Run("variant nocastle");
+    Play("e4 e5 Nf3 Nc6 Bc4 Bc5");
+    Play(c.more);
+    Run(c.line);
+    ASSERT_EQ(side_to_move, white);
+    ASSERT_EQ(move_number, c.move_number);
+    EXPECT_EQ(block_->status[0].castle[white], 0);
+    EXPECT_EQ(block_->status[0].castle[black], 0);
+    EXPECT_EQ(DifferenceFromRecomputed(block_, 0), "");
+    char castling[] = "O-O";
+    EXPECT_EQ(ParseMoveText(block_, castling, 0, white, 1, 0), 0);
+  }
+  // A new game is normal chess again.
+  Run("new");
+  EXPECT_EQ(variant_nocastle, 0);
+  EXPECT_EQ(block_->status[0].castle[white], 3);
+  remove(read_file.c_str());
+}
+
+// "white" and "black" hand over the move only when the side that would wait
+// does not stand in check; otherwise they are refused as a set-up would be,
+// and nothing changes.
+TEST_F(GameFlowTest, WhiteAndBlackRefuseToLeaveAKingInCheck) {
+  struct {
+    const char* fen;
+    const char* line;
+    bool refused;
+  } cases[] = {
+      {"4k3/8/8/8/8/8/8/4RK2 b - -", "white", true},
+      {"4k3/8/8/8/8/8/8/4rK2 w - -", "black", true},
+      {"4k3/8/8/8/8/8/8/3R1K2 b - -", "white", false},
+      {"4k3/8/8/8/8/8/3r4/5K2 w - -", "black", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fen) + " " + c.line);
+    Run(std::string("setboard ") + c.fen);
+    const int side = side_to_move;
+    const int slot = CurrentSlot();
+    force_mode = 1;
+    const CommandRun run = Run(c.line);
+    if (c.refused) {
+      EXPECT_EQ(run.out, "ERROR side not on move is in check!\n");
+      EXPECT_EQ(side_to_move, side);
+      EXPECT_EQ(CurrentSlot(), slot);
+      EXPECT_EQ(force_mode, 1);
+    } else {
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(side_to_move, Flip(side));
+      EXPECT_EQ(force_mode, 0);
+    }
+  }
+}
+
+// A file the engine is writing is refused as command input: read, it would
+// grow with every line taken from it. The command input stays as it was.
+TEST_F(GameFlowTest, FilesThatCannotBeReadAsCommandsAreRefused) {
+  const std::string log_name = testing::TempDir() + "brenok-written-log.cpf";
+  const std::string game_name = testing::TempDir() + "brenok-written-game";
+  log_file = fopen(log_name.c_str(), "wb");
+  ASSERT_NE(log_file, nullptr);
+  fclose(history_file);
+  history_file = fopen(game_name.c_str(), "wb+");
+  ASSERT_NE(history_file, nullptr);
+  struct {
+    std::string line;
+    std::string message;
+  } cases[] = {
+      {"input " + log_name,
+       "ERROR.  " + log_name + " is written by the engine itself; it cannot be read as commands\n"},
+      {"input " + game_name,
+       "ERROR.  " + game_name + " is written by the engine itself; it cannot be read as commands\n"},
+      {"personality load " + log_name,
+       "ERROR.  " + log_name + " is written by the engine itself; it cannot be loaded\n"},
+      // A directory opens, but its first read would end the program.
+      {"input " + testing::TempDir(),
+       "ERROR.  " + testing::TempDir() + " is a directory; it cannot be read as commands\n"},
+  };
+  for (const auto& c : cases) {
+    const CommandRun run = Run(c.line);
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << c.line << "\n" << run.out;
+    EXPECT_EQ(input_stream, stdin) << c.line;
+  }
+  fclose(log_file);
+  log_file = nullptr;
+  remove(log_name.c_str());
+  remove(game_name.c_str());
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // and as an xboard/winboard interface hears it through pipes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -428,6 +429,140 @@ TEST(InterfaceGameTest, NoMoveAfterTheEnginesResult) {
     game.Send("go");
     game.Send("ping 2");
     EXPECT_EQ(MoveLines(game.Until("pong 2\n")), 0);
+    EXPECT_EQ(game.Quit(), 0);
+  }
+}
+
+// The lines that begin with prefix, from the mark on: the rest of each line
+// after prefix.
+std::vector<std::string> LinesAfter(Game& game, const std::string& prefix, int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; i++) {
+    game.Until(prefix);
+    lines.push_back(game.RestOfLine());
+  }
+  return lines;
+}
+
+// While the engine ponders, the search makes its moves on the block that
+// holds the game position: what "savepos" writes must still be the game's,
+// the same as once the engine is idle again.
+TEST(InterfaceGameTest, GamePositionWhilePonderingIsTheGames) {
+  ScratchDirectory scratch("brenok-game");
+  Game game(scratch, false);
+  ASSERT_TRUE(StartInterface(game, "st 1"));
+  game.Send("e2e4");
+  game.Until("\nmove ");
+  game.RestOfLine();
+  game.Until("Hint: ");
+  game.RestOfLine();
+  game.Until("\n\t");  // the ponder search has shown a line: it runs
+  std::string pondering;
+  for (int i = 0; i < 3; i++) {
+    game.Send("savepos");
+    const std::string fen = LinesAfter(game, "setboard ", 1)[0];
+    if (i > 0) {
+      EXPECT_EQ(fen, pondering);
+    }
+    pondering = fen;
+  }
+  game.Send("force");
+  game.Send("savepos");
+  const std::string idle = LinesAfter(game, "setboard ", 1)[0];
+  EXPECT_EQ(pondering, idle);
+  // White to move after 1.e4 and the reply, every right still held.
+  EXPECT_NE(idle.find(" w KQkq "), std::string::npos) << idle;
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+// Ten lines the engine's own search must refuse: each is run, in the order
+// sent, once the engine has moved.
+TEST(InterfaceGameTest, EveryLineRefusedDuringTheSearchRunsAfterIt) {
+  ScratchDirectory scratch("brenok-game");
+  Game game(scratch, false);
+  ASSERT_TRUE(StartInterface(game, "st 2"));
+  game.Send("e2e4");
+  game.Until("\n\t");
+  std::string lines;
+  for (int k = 64; k <= 32768; k *= 2) lines += "hash " + std::to_string(k) + "K\n";
+  game.Send(lines + "ping 9");
+  game.Until("pong 9\n");
+  EXPECT_EQ(game.Quit(), 0);
+  // The log holds what the interface does not see: the refusals and then
+  // the ten reports, in order, after the move.
+  const std::string log = scratch.Read("log.001");
+  size_t at = log.find("command not legal now.");
+  ASSERT_NE(at, std::string::npos) << log;
+  for (int k = 64; k <= 32768; k *= 2) {
+    const std::string size = k < 1024 ? std::to_string(k) + "K" : std::to_string(k / 1024) + "M";
+    const size_t report = log.find("hash table memory = " + size + " bytes", at);
+    EXPECT_NE(report, std::string::npos) << size << "\n" << log;
+    if (report != std::string::npos) at = report;
+  }
+  EXPECT_EQ(log.find("is dropped"), std::string::npos) << log;
+}
+
+// A stalemated engine tells the interface once.
+TEST(InterfaceGameTest, StalemateIsAnnouncedOnce) {
+  ScratchDirectory scratch("brenok-game");
+  Game game(scratch, false);
+  ASSERT_TRUE(StartInterface(game, "sd 3"));
+  game.Send("setboard 7k/5Q2/6K1/8/8/8/8/8 b - -");
+  game.Send("go");
+  game.Send("ping 1");
+  const std::string reply = game.Until("pong 1\n");
+  const size_t first = reply.find("1/2-1/2 {stalemate}");
+  ASSERT_NE(first, std::string::npos) << reply;
+  EXPECT_EQ(reply.find("1/2-1/2 {stalemate}", first + 1), std::string::npos) << reply;
+  EXPECT_EQ(MoveLines(reply), 0) << reply;
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+// Thinking lines give a mate in n moves as 100000 + n, the interface's
+// convention, not as the search's score near 32768.
+TEST(InterfaceGameTest, MateScoresInTheInterfacesTerms) {
+  ScratchDirectory scratch("brenok-game");
+  Game game(scratch, false);
+  ASSERT_TRUE(StartInterface(game, "sd 6"));
+  game.Send("setboard 1k6/8/2K5/8/8/8/8/7R b - -");
+  game.Send("b8a8");  // the engine, White, mates in two
+  const std::string reply = game.Until("\nmove ");
+  bool mate_line = false;
+  for (size_t at = reply.find("\n\t"); at != std::string::npos; at = reply.find("\n\t", at + 1)) {
+    int depth = 0, score = 0;
+    if (sscanf(reply.c_str() + at + 2, "%d %d", &depth, &score) != 2) continue;
+    EXPECT_LT(std::abs(score) % 100000, 32000) << reply;
+    if (score == 100002) mate_line = true;
+  }
+  EXPECT_TRUE(mate_line) << reply;
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+// Lines sent right behind "input" or "exit" in one write are not lost: a
+// command file's lines run first, where "input" stood, and then the lines
+// behind it; "exit" at standard input drops nothing.
+TEST(InterfaceGameTest, LinesBehindInputAndExitAreKept) {
+  struct {
+    const char* name;
+    const char* file;  // the command file's lines
+    std::string write;
+    std::vector<const char*> pongs;
+  } cases[] = {
+      {"exit at standard input", "", "exit\nping 2", {"pong 2"}},
+      {"input then a ping", "ping 41\n", "input commands.txt\nping 42", {"pong 41", "pong 42"}},
+      {"a file that ends with exit", "ping 51\nexit\nping 50\n", "input commands.txt\nping 52",
+       {"pong 51", "pong 52"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory scratch("brenok-game");
+    scratch.Write("commands.txt", c.file);
+    Game game(scratch, false);
+    ASSERT_TRUE(StartInterface(game, "sd 3"));
+    game.Send(c.write);
+    std::string heard;
+    for (const char* pong : c.pongs) heard += game.Until(std::string(pong) + "\n");
+    EXPECT_EQ(heard.find("pong 50"), std::string::npos) << heard;
     EXPECT_EQ(game.Quit(), 0);
   }
 }

@@ -35,6 +35,7 @@ class GameRecordTest : public testing::Test {
     ASSERT_NE(block_, nullptr);
     history_file = tmpfile();
     ASSERT_NE(history_file, nullptr);
+    StartGameRecord();
     log_file = nullptr;
     initial_fen[0] = 0;
     SetStandardPosition(block_);
@@ -54,6 +55,8 @@ class GameRecordTest : public testing::Test {
   void TearDown() override {
     if (history_file) fclose(history_file);
     history_file = nullptr;
+    // A test that failed the game file leaves no failure behind.
+    StartGameRecord();
     initial_fen[0] = 0;
     thinking = pondering = 0;
     xboard = 0;

@@ -10,6 +10,7 @@
 #include "book/book_files.h"
 #include "frontend/clocks.h"
 #include "frontend/commands.h"
+#include "frontend/game_record.h"
 #include "frontend/game_state.h"
 #include "frontend/interpreter.h"
 #include "frontend/output.h"
@@ -100,6 +101,22 @@ TEST(UpdateClockTest, ChargesTheMoveToTheSidesClock) {
        100,
        1,
        {{90000, 49900}, {20, -1}, 1},
+       ""},
+      // However large the controls, a clock stops at its limit instead of
+      // wrapping below zero.
+      {"the increment at the clock's limit",
+       {{90000, kMaxClock - 100}, {20, 10}, 0},
+       kMaxClock,
+       0,
+       1,
+       {{90000, kMaxClock}, {20, 9}, 0},
+       ""},
+      {"time given back at the clock's limit",
+       {{90000, kMaxClock}, {20, 10}, 0},
+       0,
+       -kMaxClock,
+       1,
+       {{90000, kMaxClock}, {20, 9}, 0},
        ""},
   };
   const int saved_remaining[2] = {tc_time_remaining[0], tc_time_remaining[1]};
@@ -214,6 +231,11 @@ TEST_F(NewGameTest, ResetRestoresTheStartOfAGame) {
   block_->nodes = 99999;
   snprintf(kibitz_text, sizeof kibitz_text, "1. e4 e5");
   block_->position.board[E1] = 0;
+  // The last game's result and offers, and its variant.
+  SetTagText(pgn_result, kResultSize, "1-0");
+  draw_offered = 1;
+  draw_offer_received = 1;
+  variant_nocastle = 1;
   new_game_pending = 1;
   // A trans/ref table with a stored entry must come back empty.
   if (!trans_ref) AllocateHashTables();
@@ -268,6 +290,10 @@ TEST_F(NewGameTest, ResetRestoresTheStartOfAGame) {
       {"a white pawn on e2", block_->position.board[E2], 1},
       {"trans/ref entry data", static_cast<long long>(trans_ref[0].data.load()), 0},
       {"trans/ref entry check", static_cast<long long>(trans_ref[0].data_xor_key.load()), 0},
+      {"result not yet known", std::string(pgn_result) == "*", 1},
+      {"draw_offered", draw_offered, 0},
+      {"draw_offer_received", draw_offer_received, 0},
+      {"variant_nocastle", variant_nocastle, 0},
   };
   for (const auto& c : checks) EXPECT_EQ(c.got, c.want) << c.name;
 }

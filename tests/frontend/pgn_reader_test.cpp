@@ -70,11 +70,22 @@ TEST_F(PgnReaderTest, MoveTextBecomesTokens) {
       // A stray closer must not leave a depth below zero, which would let
       // the next variation pass for move text.
       {"stray closer", "(e5)) (e6 e7) d5\n", 0, "0:d5"},
+      // The en-passant mark is an annotation, alone or glued to its move.
+      {"en passant mark", "5. exd6 e.p. Bxd6 6. cxb3e.p. Nf6\n", 0, "0:exd6 0:Bxd6 0:cxb3 0:Nf6"},
   };
   for (const auto& c : cases) {
     Open(c.text);
     EXPECT_EQ(Tokens(c.mode), c.tokens) << c.name;
   }
+}
+
+// "read" plays a game whose en-passant captures carry the mark to its end.
+TEST_F(PgnReaderTest, ReadPlaysPastEnPassantMarks) {
+  const std::string name = TempPath("en-passant.pgn");
+  command_test::WriteFile(name, "1. e4 Nf6 2. e5 d5 3. exd6 e.p. exd6 4. d4 *\n");
+  Run("read " + name);
+  EXPECT_EQ(Fen(), "rnbqkb1r/ppp2ppp/3p1n2/8/3P4/8/PPP2PPP/RNBQKBNR b KQkq -");
+  EXPECT_EQ(move_number, 4);
 }
 
 TEST_F(PgnReaderTest, TagsAreMatchedByTheirWholeName) {

@@ -619,3 +619,52 @@ TEST_F(PositionCommandTest, RepliesAtTheConsoleAndInInterfaceMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game file that cannot be written (a full disk: /dev/full refuses every
+// write) costs no move: the first failure is said once, and taking moves
+// back, listing and saving the game still see every move played.
+TEST_F(GameRecordTest, AFullDiskCostsNoMove) {
+  FILE* full = fopen("/dev/full", "wb+");
+  if (!full) GTEST_SKIP() << "no /dev/full on this system";
+  fclose(history_file);
+  history_file = full;
+  StartGameRecord();
+  testing::internal::CaptureStdout();
+  Play("e4 e5 Nf3 Nc6 Bb5");
+  const std::string said = testing::internal::GetCapturedStdout();
+  const std::string failure = "ERROR.  unable to write the game file";
+  ASSERT_NE(said.find(failure), std::string::npos) << said;
+  EXPECT_EQ(said.find(failure, said.find(failure) + 1), std::string::npos) << said;
+  EXPECT_NE(said.find("No space left on device"), std::string::npos) << said;
+  const std::string after_five = Fen();
+
+  Play("a6");
+  CommandRun run = Run("undo");
+  EXPECT_EQ(run.out.find("illegal"), std::string::npos) << run.out;
+  EXPECT_EQ(Fen(), after_five);
+  Play("a6 Ba4");
+  run = Run("remove");
+  EXPECT_EQ(Fen(), after_five);
+  EXPECT_EQ(Run("history").out,
+            "    white       black\n  1  e4          e5        \n  2  Nf3         Nc6       \n"
+            "  3  Bb5         ...\n");
+  EXPECT_NE(Run("savegame").out.find("\n1. e4 e5 2. Nf3 Nc6 3. Bb5 *\n"), std::string::npos);
+
+  // The log on a full disk: its first failed write is said, once.
+  log_file = fopen("/dev/full", "wb");
+  ASSERT_NE(log_file, nullptr);
+  testing::internal::CaptureStdout();
+  PrintMasked(128, "first\n");
+  PrintMasked(128, "second\n");
+  LogPrintf("third\n");
+  const std::string log_said = testing::internal::GetCapturedStdout();
+  fclose(log_file);
+  log_file = nullptr;
+  const std::string log_name = log_file_name[0] ? log_file_name : "log.NNN";
+  EXPECT_EQ(log_said, "first\nERROR.  unable to write the log file " + log_name +
+                          " (No space left on device); the log is incomplete\nsecond\n");
+}
+
+}  // namespace
