@@ -7,7 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+// GCC 12 under the sanitizers warns of a value it cannot see set inside
+// std::regex's own code, a known false alarm; the warning stays on for the
+// rest of the file.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #include <string>
 #include <vector>
 
