@@ -80,6 +80,11 @@ inline uint32_t GetBlockOffset(const CompressedIndex* index, int32_t i) {
                  : index->block_anchors[i >> 4] + index->block_deltas[i];
 }
 
+// The decoded bytes of each block but the last.
+inline uint32_t CompressedBlockSize(const CompressedIndex& index) {
+  return static_cast<uint32_t>(index.block_size);
+}
+
 // The table bytes the file holds.
 inline uint64_t CompressedDataBytes(const CompressedIndex& index) {
   return static_cast<uint64_t>(index.block_count - 1) * index.block_size + index.last_block_size;
