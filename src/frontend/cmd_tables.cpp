@@ -258,6 +258,15 @@ int CommandEgtb(SearchBlock* block) {
     }
   }
   InitTablebaseCache(egtb_cache, CacheBytesForTablebases());
+  // Without a block of cache every probe would fail unseen: the tables stay
+  // off, and the next "egtb" (after a larger "cache") registers them again.
+  if (!TablebaseCacheBlocks()) {
+    PrintMasked(
+        4095, "ERROR:  the tablebase cache (%s bytes) holds no table block; tablebases stay off\n",
+        FormatByteSize(egtb_cache_size));
+    egtb_max_men = 0;
+    return 1;
+  }
   egtb_initialized = 1;
   return 1;
 }

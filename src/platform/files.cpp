@@ -26,3 +26,25 @@ uint64_t PhysicalMemoryBytes() {
   if (pages <= 0 || page_size <= 0) return 0;
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(page_size);
 }
+
+std::string JoinPath(const std::string& directory, const char* name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + '/' + name;
+}
+
+bool DirectoryReadable(const std::string& path) {
+  const char* name = path.empty() ? "." : path.c_str();
+  struct stat status {};
+  return stat(name, &status) == 0 && S_ISDIR(status.st_mode) && access(name, R_OK | X_OK) == 0;
+}
+
+int64_t FileLength(FILE* file) {
+  if (fseeko(file, 0, SEEK_END) != 0) return -1;
+  return static_cast<int64_t>(ftello(file));
+}
+
+bool SeekFile(FILE* file, uint64_t offset) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return false;
+  return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}

@@ -1,7 +1,11 @@
-// What the system knows about open files and the machine's memory.
+// What the system knows about open files, directories and the machine's
+// memory: file identity and kind, the path separator, and 64-bit positions
+// in open files.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 // 1 when both descriptors are open on the same file (the same device and
 // file number, whatever names they were opened under), else 0.
@@ -17,3 +21,20 @@ int IsDirectory(int descriptor);
 
 // The machine's physical memory in bytes, 0 when the system does not say.
 uint64_t PhysicalMemoryBytes();
+
+// Joins a directory and a file name with the system's separator; an empty
+// directory is the working directory, and a directory that already ends in
+// the separator gets none more.
+std::string JoinPath(const std::string& directory, const char* name);
+
+// Whether path names a directory the program may read (the working
+// directory when path is empty).
+bool DirectoryReadable(const std::string& path);
+
+// The length of an open file in bytes, or -1 when the system cannot tell.
+// Leaves the file position undefined.
+int64_t FileLength(FILE* file);
+
+// Moves to byte offset of an open file, which may lie beyond 4 GB; false on
+// failure.
+bool SeekFile(FILE* file, uint64_t offset);

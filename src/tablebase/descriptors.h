@@ -71,3 +71,13 @@ inline int FilePieces(const TableDescriptor& table, int side) {
   if (!(table.flags & kSplit)) return 1;
   return static_cast<int>((table.positions[side] * EntryBytes(table)) >> 31) + 1;
 }
+
+// The entry bytes piece `piece` of a side holds: every piece of a split side
+// but the last holds 2^31 bytes; 0 for a piece the side has not.
+inline uint64_t PieceBytes(const TableDescriptor& table, int side, int piece) {
+  const uint64_t bytes = table.positions[side] * EntryBytes(table);
+  if (!(table.flags & kSplit)) return piece == 0 ? bytes : 0;
+  const uint64_t before = static_cast<uint64_t>(piece) * kFilePieceBytes;
+  if (before >= bytes) return 0;
+  return bytes - before < kFilePieceBytes ? bytes - before : kFilePieceBytes;
+}

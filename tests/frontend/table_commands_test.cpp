@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,49 @@ TEST_F(TableCommandTest, EgtbRegistersUntilTablesAreFound) {
   egtb_initialized = 0;
   egtb_max_men = 0;
   SetPath(tb_path, saved_path);
+}
+
+// A registration that finds tables sets up the cache; a cache that holds no
+// block would leave every probe failing unseen, so the tables stay off and
+// the next "egtb" tries again.
+TEST_F(TableCommandTest, EgtbWithTablesNeedsACacheBlock) {
+  const std::string directory = testing::TempDir() + "egtb-tables";
+  std::filesystem::create_directories(directory);
+  for (const char* name : {"kqk.nbw", "kqk.nbb"}) {
+    FILE* file = fopen((directory + "/" + name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    fclose(file);
+    std::filesystem::resize_file(directory + "/" + name, name[6] == 'w' ? 25629 : 28644);
+  }
+  char saved_path[kPathSize];
+  snprintf(saved_path, sizeof saved_path, "%s", tb_path);
+  SetPath(tb_path, directory.c_str());
+  egtb_initialized = 0;
+  // A cache not yet allocated, of a size below one block (the "cache"
+  // command refuses such sizes; a failed fallback allocation leaves one).
+  InitTablebaseCache(nullptr, 0);
+  std::free(egtb_cache);
+  egtb_cache = nullptr;
+  egtb_cache_size = 40;
+  const std::string found =
+      "EGTB access enabled\nusing tbpath=" + directory + "\n3 piece tablebase files found\n";
+  Outcome out = RunLine("egtb");
+  EXPECT_EQ(out.text, found +
+                          "ERROR:  the tablebase cache (40 bytes) holds no table block; tablebases "
+                          "stay off\n");
+  EXPECT_EQ(egtb_initialized, 0);
+  EXPECT_EQ(egtb_max_men, 0);
+
+  RunLine("cache 1M");
+  out = RunLine("egtb");
+  EXPECT_EQ(out.text, found);
+  EXPECT_EQ(egtb_initialized, 1);
+  EXPECT_EQ(egtb_max_men, 3);
+  RunLine("cache 16M");
+  egtb_initialized = 0;
+  egtb_max_men = 0;
+  SetPath(tb_path, saved_path);
+  InitTablebases(nullptr);
 }
 
 TEST_F(TableCommandTest, ThreadCount) {

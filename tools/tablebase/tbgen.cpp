@@ -1,0 +1,52 @@
+// brenok-tbgen <directory> <table>...: generates endgame tables of three and
+// four men (named as the table list names them: kqk krk kbnk kpk ...) and the
+// tables their captures and promotions lead to, and writes the plain files
+// of the named ones into the directory. Prints one line per table made.
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "tablebase/descriptors.h"
+#include "tools/tablebase/table_generator.h"
+
+namespace {
+
+int Usage(const char* problem) {
+  fprintf(stderr, "brenok-tbgen: %s\n", problem);
+  fprintf(stderr,
+          "usage: brenok-tbgen <directory> <table>...   (tables such as kqk krk kbnk kpk)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage("a directory and at least one table are needed");
+  const std::string directory = argv[1];
+  const int threads = static_cast<int>(std::thread::hardware_concurrency());
+  GeneratedTables tables;
+  for (int arg = 2; arg < argc; arg++) {
+    const int table = TableNumberOfName(argv[arg]);
+    if (!table) {
+      fprintf(stderr, "brenok-tbgen: no table is named \"%s\"\n", argv[arg]);
+      return 1;
+    }
+    std::string error;
+    if (!GenerateTable(table, threads, &tables, &error) ||
+        !WriteTableFiles(tables.at(table), directory, &error)) {
+      fprintf(stderr, "brenok-tbgen: %s: %s\n", argv[arg], error.c_str());
+      return 1;
+    }
+  }
+  for (const auto& [number, table] : tables) {
+    const TableDescriptor& d = table_descriptors[number];
+    printf(
+        "%-6s %10llu positions in %7.2f s (%.2fM positions/s); longest win %d, longest loss %d\n",
+        d.name, static_cast<unsigned long long>(table.positions), table.seconds,
+        table.seconds > 0 ? table.positions / table.seconds / 1e6 : 0.0,
+        std::max(LongestWin(table.entries[0]), LongestWin(table.entries[1])),
+        std::max(LongestLoss(table.entries[0]), LongestLoss(table.entries[1])));
+  }
+  return 0;
+}
