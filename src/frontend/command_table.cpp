@@ -4,11 +4,13 @@
 
 #include "frontend/analyze.h"
 #include "frontend/board_editor.h"
+#include "frontend/cmd_book.h"
 #include "frontend/cmd_display.h"
 #include "frontend/cmd_game_flow.h"
 #include "frontend/cmd_opponent.h"
 #include "frontend/cmd_personality.h"
 #include "frontend/cmd_position.h"
+#include "frontend/cmd_score.h"
 #include "frontend/cmd_tables.h"
 #include "frontend/cmd_time.h"
 #include "frontend/commands.h"
@@ -18,6 +20,12 @@ namespace {
 
 using enum WordMatch;
 using enum WhileBusy;
+
+#if BRENOK_FULL
+constexpr CommandHandler kSkillHandler = CommandSkill;
+#else
+constexpr CommandHandler kSkillHandler = nullptr;
+#endif
 
 }  // namespace
 
@@ -43,10 +51,10 @@ CommandRow command_table[] = {
     /*  17 */ {{"white"}, kExact, kRefuse, nullptr, CommandWhite},
     /*  18 */ {{"black"}, kExact, kRefuse, nullptr, CommandBlack},
     /*  19 */ {{"bogus"}, kPrefix, kRuns, nullptr, CommandBogus},
-    /*  20 */ {{"bookw"}, kExact, kRuns, nullptr, nullptr},
+    /*  20 */ {{"bookw"}, kExact, kRuns, nullptr, CommandBookWeights},
     // The book rows keep "=" and "/" inside book file names.
-    /*  21 */ {{"book"}, kExact, kRuns, kSplitBook, nullptr},
-    /*  22 */ {{nullptr}, kCreateSecond, kRuns, kSplitBook, nullptr},
+    /*  21 */ {{"book"}, kExact, kRuns, kSplitBook, CommandBook},
+    /*  22 */ {{nullptr}, kCreateSecond, kRuns, kSplitBook, CommandBook},
     /*  23 */ {{"channel"}, kPrefix, kRuns, nullptr, CommandChannel},
     /*  24 */ {{"cache"}, kPrefix, kRefuse, nullptr, CommandCache},
     /*  25 */ {{"clock"}, kPrefix, kRuns, nullptr, CommandClock},
@@ -77,7 +85,7 @@ CommandRow command_table[] = {
     /*  50 */ {{"input"}, kPrefix, kRefuse, nullptr, CommandInput},
     /*  51 */ {{"info"}, kPrefix, kRuns, nullptr, CommandInfo},
     /*  52 */ {{"kibitz"}, kPrefix, kRuns, nullptr, CommandKibitz},
-    /*  53 */ {{"learn"}, kPrefix, kRuns, nullptr, nullptr},
+    /*  53 */ {{"learn"}, kPrefix, kRuns, nullptr, CommandLearn},
     /*  54 */ {{"level"}, kPrefix, kRuns, nullptr, CommandLevel},
     /*  55 */ {{"linelength"}, kPrefix, kRuns, nullptr, CommandLineLength},
     /*  56 */ {{"list"}, kPrefix, kRuns, nullptr, CommandList},
@@ -101,8 +109,8 @@ CommandRow command_table[] = {
     /*  72 */ {{"output"}, kPrefix, kRuns, nullptr, CommandOutput},
     /*  73 */ {{"personality"}, kPrefix, kRuns, nullptr, CommandPersonality},
     /*  74 */ {{"logpath", "bookpath", "tbpath"}, kPrefix, kRuns, nullptr, CommandPath},
-    /*  75 */ {{"perf"}, kPrefix, kRefuse, nullptr, nullptr},
-    /*  76 */ {{"perft"}, kPrefix, kRefuse, nullptr, nullptr},
+    /*  75 */ {{"perf"}, kPrefix, kRefuse, nullptr, CommandPerf},
+    /*  76 */ {{"perft"}, kPrefix, kRefuse, nullptr, CommandPerft},
     /*  77 */ {{"pgn"}, kPrefix, kRuns, nullptr, CommandPgn},
     /*  78 */ {{"ping"}, kExact, kRuns, nullptr, CommandPing},
     /*  79 */ {{"playother"}, kExact, kRuns, nullptr, CommandPlayOther},
@@ -121,22 +129,22 @@ CommandRow command_table[] = {
     /*  91 */ {{"result"}, kPrefix, kRuns, nullptr, CommandResult},
     /*  92 */ {{"savegame"}, kPrefix, kRuns, nullptr, CommandSaveGame},
     /*  93 */ {{"savepos"}, kPrefix, kRuns, nullptr, CommandSavePosition},
-    /*  94 */ {{"scale"}, kExact, kRuns, nullptr, nullptr},
+    /*  94 */ {{"scale"}, kExact, kRuns, nullptr, CommandScale},
     /*  95 */ {{"search"}, kPrefix, kRefuse, nullptr, CommandSearch},
     /*  96 */ {{"settc"}, kPrefix, kRefuse, nullptr, CommandSettc},
     /*  97 */ {{"setboard"}, kPrefix, kRefuse, nullptr, CommandSetboard},
     // No command word holds "/", so a placement never reaches an earlier row.
     /*  98 */ {{nullptr}, kBareFen, kRefuse, nullptr, CommandFenLine},
-    /*  99 */ {{"score"}, kPrefix, kRefuse, nullptr, nullptr},
+    /*  99 */ {{"score"}, kPrefix, kRefuse, nullptr, CommandScore},
     /* 100 */ {{"sd"}, kPrefix, kRuns, nullptr, CommandSd},
-    /* 101 */ {{"show"}, kPrefix, kRuns, nullptr, nullptr},
+    /* 101 */ {{"show"}, kPrefix, kRuns, nullptr, CommandShow},
     // Full configuration only; the standard one leaves the handler null.
-    /* 102 */ {{"skill"}, kPrefix, kRuns, nullptr, nullptr},
+    /* 102 */ {{"skill"}, kPrefix, kRuns, nullptr, kSkillHandler},
     /* 103 */ {{"sn"}, kPrefix, kRuns, nullptr, CommandSn},
     /* 104 */ {{"speech"}, kPrefix, kRuns, nullptr, CommandSpeech},
     /* 105 */ {{"st"}, kExact, kRuns, nullptr, CommandSt},
     /* 106 */ {{"surplus"}, kPrefix, kRuns, nullptr, CommandSurplus},
-    /* 107 */ {{"swindle"}, kPrefix, kRuns, nullptr, nullptr},
+    /* 107 */ {{"swindle"}, kPrefix, kRuns, nullptr, CommandSwindle},
     /* 108 */ {{"tags"}, kPrefix, kRuns, nullptr, CommandTags},
     /* 109 */ {{"test"}, kPrefix, kRefuse, nullptr, nullptr},
     // Runs in its interface form, is refused in its console form.

@@ -150,12 +150,22 @@ void RecordLearning() {
                                       learned.score < 0 ? 1 : 0);
     }
   }
-  if (book_learn_count < kBookLearnLimit) {
+  // Only the engine's own book moves are learned from: the probe's values
+  // belong to the move it chose.
+  if (move_from_book && book_learn_count < kBookLearnLimit) {
     book_learn_offset[book_learn_count] = book_cluster_offset;
     book_learn_key[book_learn_count] = book_move_key;
     book_learn_choices[book_learn_count] = book_moves_found;
     book_learn_count++;
   }
+}
+
+void ClearLearningRecords() {
+  book_learn_count = 0;
+  learn_value = 0;
+  std::fill(book_learn_offset, book_learn_offset + kBookLearnSlots, 0);
+  std::fill(book_learn_key, book_learn_key + kBookLearnSlots, 0);
+  std::fill(book_learn_choices, book_learn_choices + kBookLearnSlots, 0);
 }
 
 LearnedScore ChooseLearnedScore(const int scores[kLearnScores], const int depths[kLearnScores + 1],

@@ -44,6 +44,10 @@ void RecordBookUse(SearchBlock* block);
 // the last probe read.
 void RecordLearning();
 
+// Empties the game's learning records (the book positions and the learned
+// value) for a new game.
+void ClearLearningRecords();
+
 // The score and depth the learned value is computed from: the best of the
 // ten scores when it comes at or after the first worst one, else the worst;
 // its depth is the deepest of current_depth and the depths of every move

@@ -1,11 +1,13 @@
 #include "frontend/new_game.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "board/setup.h"
 #include "book/book.h"
 #include "book/book_files.h"
 #include "frontend/clocks.h"
+#include "frontend/draw_resign.h"
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
 #include "frontend/output.h"
@@ -28,9 +30,9 @@ void SaveNewGameSettings() {
 void ResetForNewGame() {
   new_game_pending = 0;
   if (book_learning && moves_out_of_book) {
-    // The value of the last own move, from the engine's side, is what
-    // learning writes into book.bin for the game just ended.
-    learn_value = engine_is_white ? last_move_value : -last_move_value;
+    // The value of the last own move is what learning writes into book.bin
+    // for the game just ended; the search gave it from the engine's side.
+    learn_value = std::clamp(last_move_value, -kLearnValueLimit, kLearnValueLimit);
     LearnBook();
   }
   if (xboard) {
@@ -40,8 +42,7 @@ void ResetForNewGame() {
   }
   game_over = 0;
   moves_out_of_book = 0;
-  book_learn_count = 0;
-  learn_value = 0;
+  ClearLearningRecords();
   ponder_move = 0;
   last_move_value = 0;
   last_pv.pathl = 0;

@@ -16,6 +16,8 @@ char pgn_line[kPgnLineSize];
 int pgn_line_number = 0;
 int pgn_line_pending = 0;
 int pgn_play_value = 0;
+int pgn_keep_fen_tags = 0;
+char pgn_fen_value[kPgnLineSize];
 
 namespace {
 
@@ -252,6 +254,7 @@ const TagSlot kStoredTags[] = {
 // has been run as "setboard" and returns nothing.
 int TakeTagLine(const char* tag_start) {
   snprintf(command_line, kCommandLineSize, "%s", pgn_line);
+  pgn_fen_value[0] = 0;
   static char value[kPgnLineSize];
   if (!TagValue(pgn_line, value, sizeof value)) return 1;
   // The name is the whole word after "[": "EventDate" is not "Event".
@@ -265,6 +268,10 @@ int TakeTagLine(const char* tag_start) {
     }
   }
   if (name_length == 3 && !strncmp(name, "FEN", 3)) {
+    if (pgn_keep_fen_tags) {
+      snprintf(pgn_fen_value, sizeof pgn_fen_value, "%s", value);
+      return 1;
+    }
     snprintf(command_line, kCommandLineSize, "setboard %.*s", kCommandLineSize - 10, value);
     ExecuteCommand(search_blocks[0]);
     return 0;

@@ -15,6 +15,11 @@ extern char pgn_line[kPgnLineSize];  // the rest of the current line
 extern int pgn_line_number;          // lines read since the last reset
 extern int pgn_line_pending;         // pgn_line still has text to take tokens from
 extern int pgn_play_value;           // weight of a "play" comment after the last move token
+// Set by a reader that sets up each game's position itself (the book
+// builder): a FEN tag is then returned as a tag line, its value in
+// pgn_fen_value, instead of being run as "setboard" on the game.
+extern int pgn_keep_fen_tags;
+extern char pgn_fen_value[kPgnLineSize];
 
 // Reads the next token into command_line. file null resets the reader and
 // returns 0. Mode -2 returns pgn_line_number; -1 drops the rest of the

@@ -56,29 +56,6 @@ FILE* OpenRcFile() {
   return fopen(name, "rb");
 }
 
-void OpenMainBook() {
-  char name[kFileNameSize];
-  snprintf(name, sizeof name, "%s/book.bin", book_path);
-  book_file = fopen(name, "rb+");
-  if (book_file) return;
-  book_file = fopen(name, "rb");
-  if (book_file) {
-    PrintMasked(128, "unable to open book file [%s/book.bin] for \"write\".\n", book_path);
-    PrintMasked(128, "learning is disabled\n");
-  } else {
-    PrintMasked(128, "unable to open book file [%s/book.bin].\n", book_path);
-    PrintMasked(128, "book is disabled\n");
-  }
-}
-
-// The major version in book.bin's trailing word; a file too short to hold
-// one counts as no version at all.
-int BookMajorVersion() {
-  unsigned char trailer[4];
-  if (fseek(book_file, -4, SEEK_END) != 0 || fread(trailer, 1, 4, book_file) != 4) return 0;
-  return UnpackInt32(trailer) >> 16;
-}
-
 }  // namespace
 
 void SetPath(char* path, const char* value) { snprintf(path, kPathSize, "%s", value); }
@@ -144,25 +121,6 @@ void RunRcFilePass(int pass) {
       printf("ERROR \"%s\" is unknown rc-file option\n", line);
     // "exit" closed the file: its remaining lines are not read.
     if (input_stream == stdin) break;
-  }
-}
-
-void OpenBookFiles() {
-  char name[kFileNameSize];
-  OpenMainBook();
-  snprintf(name, sizeof name, "%s/books.bin", book_path);
-  books_file = fopen(name, "rb");
-  start_book_file = books_file;
-  if (!books_file) PrintMasked(128, "unable to open book file [%s/books.bin].\n", book_path);
-  snprintf(name, sizeof name, "%s/bookc.bin", book_path);
-  bookc_file = fopen(name, "rb");
-  if (bookc_file) PrintMasked(128, "found computer opening book file [%s/bookc.bin].\n", book_path);
-  if (book_file && BookMajorVersion() < kOldestBookMajorVersion) {
-    PrintMasked(4095, "\nERROR!  book.bin not made by version 23.0 or later\n");
-    fclose(book_file);
-    if (books_file) fclose(books_file);
-    // books_file too: a new game resets the start book from it.
-    book_file = books_file = start_book_file = nullptr;
   }
 }
 

@@ -51,10 +51,6 @@ void RunRcFilePass(int pass);
 // the main thread's split blocks.
 void SetUpEngine();
 
-// Opens the book files from book_path at start-up; a book.bin made by a
-// version older than the oldest layout this program reads closes both books.
-void OpenBookFiles();
-
 // The number to use for the next log/game file pair: the chosen number (the
 // "log" command's), else 1, or the next after a free one was taken, passing
 // over every number whose log or game file already exists.

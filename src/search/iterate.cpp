@@ -187,8 +187,9 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
   block->fail_high_number = 0;
   smp_splits = smp_aborts = smp_max_blocks_used = 0;
 
+  // The probe leaves its move in the root line, or the line of its own
+  // search among the book moves.
   if (!book_search_active && ProbeBook(block, wtm, root_list_ready)) {
-    block->pv[0] = block->pv[1];
     last_iteration_value = 0;
     root_value.store(0, std::memory_order_relaxed);
     move_from_book = 1;

@@ -344,12 +344,14 @@ TEST_F(DrawResignTest, NoLearningWithoutABookOrWithLearningOff) {
 
 TEST_F(DrawResignTest, BookPositionsAreRecordedUpToSixtyThree) {
   book_learning = 0;
+  move_from_book = 1;
   for (int n = 0; n < 70; n++) {
     book_cluster_offset = 1000 + n;
     book_move_key = 0xabcdef00u + static_cast<uint64_t>(n);
     book_moves_found = n % 4;
     RecordLearning();
   }
+  move_from_book = 0;
   EXPECT_EQ(book_learn_count, 63);
   EXPECT_EQ(book_learn_offset[0], 1000);
   EXPECT_EQ(book_learn_offset[62], 1062);
@@ -358,6 +360,31 @@ TEST_F(DrawResignTest, BookPositionsAreRecordedUpToSixtyThree) {
   book_cluster_offset = 0;
   book_move_key = 0;
   book_moves_found = 0;
+}
+
+// A move the engine searched for records no book position, whatever a probe
+// (the one for the opponent's expected reply, say) left behind; a new game
+// empties the records, so none of them reaches the next game's learning.
+TEST_F(DrawResignTest, OnlyOwnBookMovesAreRecordedAndANewGameEmptiesThem) {
+  book_learning = 0;
+  book_cluster_offset = 5000;
+  book_move_key = 0x1234;
+  book_moves_found = 3;
+  move_from_book = 0;
+  RecordLearning();
+  EXPECT_EQ(book_learn_count, 0);
+  move_from_book = 1;
+  RecordLearning();
+  move_from_book = 0;
+  EXPECT_EQ(book_learn_count, 1);
+  EXPECT_EQ(book_learn_offset[0], 5000);
+  learn_value = 250;
+  ClearLearningRecords();
+  EXPECT_EQ(book_learn_count, 0);
+  EXPECT_EQ(learn_value, 0);
+  EXPECT_EQ(book_learn_offset[0], 0);
+  EXPECT_EQ(book_learn_key[0], 0u);
+  EXPECT_EQ(book_learn_choices[0], 0);
 }
 
 TEST_F(DrawResignTest, BookUseCountsTheMovesOutOfBook) {

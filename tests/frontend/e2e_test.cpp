@@ -330,7 +330,7 @@ TEST(EndToEndTest, UnopenableGameFileIsFatal) {
 }
 
 TEST(EndToEndTest, BookVersionAndDefaultPersonality) {
-  const std::string body(64, '\0');
+  const std::string body(131072, '\xff');
   struct {
     const char* name;
     uint32_t version;

@@ -183,7 +183,7 @@ TEST(UnpackInt32Test, LittleEndianSigned) {
 TEST_F(StartupTest, BookFilesAndVersionCheck) {
   // A book body stands in for the index and clusters; only the trailer
   // matters here.
-  const std::string body(64, '\0');
+  const std::string body(131072, '\xff');
   const uint32_t v23 = (23u << 16) + 8, v22 = (22u << 16) + 9, negative = 0xffff0017u;
   struct {
     const char* name;
@@ -226,8 +226,17 @@ TEST_F(StartupTest, BookFilesAndVersionCheck) {
        false,
        false,
        false,
-       {"\nERROR!  book.bin not made by version 23.0 or later\n",
+       {"ERROR!  book file DIR/book.bin is too short to be a book (1 bytes), not used\n"
+        "book is disabled\n",
         "unable to open book file [DIR/books.bin].\n"}},
+      {"a book of an index and no trailer is too short",
+       "book.bin",
+       body,
+       true,
+       false,
+       false,
+       true,
+       {"ERROR!  book file DIR/book.bin is too short to be a book (131072 bytes), not used\n"}},
       {"the computer book is announced",
        "book.bin",
        body + LittleEndian(v23),
