@@ -18,6 +18,14 @@
 #include "frontend/startup.h"
 #include "search/time.h"
 
+int book_chunk_records = kSortChunkRecords;
+
+uint32_t GroupStatusWord(uint32_t status, int count, int main_book) {
+  if (!main_book) return status;
+  const uint32_t saturated = count <= 0 ? 0 : std::min<uint32_t>(count, kBookCountMask);
+  return status | saturated;
+}
+
 int CompareBookKeys(const SortRecord& a, const SortRecord& b) {
   return a.key < b.key ? -1 : a.key > b.key ? 1 : 0;
 }
@@ -237,7 +245,7 @@ class GameReader {
     return code;
   }
   int AddMove(Move move, int marks);
-  int SkipToNextTag(FILE* pgn, int* code);
+  void SkipToNextTag(FILE* pgn, int* code);
 
   SearchBlock* block_;
   const BuildSettings& settings_;
@@ -286,7 +294,7 @@ int GameReader::AddMove(Move move, int marks) {
   record.status = static_cast<uint8_t>(marks | ResultBits(result_));
   const int weight = std::clamp(weight_, 0, kMaxPlayWeight);
   record.colour_weight = static_cast<uint8_t>(side_ << 7 | weight);
-  if (buffered_ == kSortChunkRecords) {
+  if (buffered_ >= std::clamp(book_chunk_records, 1, kSortChunkRecords)) {
     if (!files_->WriteSortedRun(buffer_, buffered_)) return 0;
     buffered_ = 0;
     mark_ = 'S';
@@ -298,11 +306,9 @@ int GameReader::AddMove(Move move, int marks) {
 }
 
 // Passes over the rest of a game; code gets the first non-move token.
-int GameReader::SkipToNextTag(FILE* pgn, int* code) {
+void GameReader::SkipToNextTag(FILE* pgn, int* code) {
   do *code = NextToken(pgn);
   while (*code == 0);
-  if (*code < 0) printf("end-of-file reached\n");
-  return 1;
 }
 
 int GameReader::ReadAll(FILE* pgn) {
@@ -346,6 +352,7 @@ int GameReader::ReadAll(FILE* pgn) {
         PrintMasked(4095, "ERROR!  game %d: the FEN tag holds no legal position (line %d)\n",
                     counters_->games, ReadPgnToken(pgn, -2));
         SkipToNextTag(pgn, &code);
+        if (code < 0) printf("end-of-file reached\n");
       } else {
         for (; code == 0; code = NextToken(pgn)) {
           char token[kArgSize];
@@ -372,9 +379,12 @@ int GameReader::ReadAll(FILE* pgn) {
           counters_->errors++;
           PrintMasked(4095, "ERROR!  move %d: %s is illegal (line %d)\n", move_number_, token,
                       ReadPgnToken(pgn, -2));
-          NextToken(pgn, -1);
           PrintBoard(stdout, block_->position);
-          SkipToNextTag(pgn, &code);
+          // The rest of the line goes, and the game's moves after it; a tag
+          // line that comes first begins the next game and is kept.
+          code = NextToken(pgn, -1);
+          if (code == 0) SkipToNextTag(pgn, &code);
+          if (code < 0) printf("end-of-file reached\n");
           break;
         }
       }
@@ -452,9 +462,9 @@ void BookWriter::Close(const Group& group) {
     counters_->cluster_full++;
     return;
   }
-  // Counts saturate: the status byte sits above the 24-bit count.
-  const uint32_t count = std::min<uint32_t>(group.count, kBookCountMask);
-  cluster_[cluster_count_++] = {group.key, group.status | (settings_.main_book ? count : 0), 0.0f};
+  cluster_[cluster_count_++] = {group.key,
+                                GroupStatusWord(group.status, group.count, settings_.main_book),
+                                0.0f};
   counters_->longest_cluster = std::max(counters_->longest_cluster, cluster_count_);
   counters_->positions++;
 }

@@ -20,6 +20,9 @@ struct [[gnu::packed]] SortRecord {
 static_assert(sizeof(SortRecord) == 10, "sort records are 10 bytes on disk and in memory");
 
 constexpr int kSortChunkRecords = 4000000;
+// Records per chunk file: kSortChunkRecords, lowered only by tests that
+// need several chunks from a small game file.
+extern int book_chunk_records;
 constexpr int kMergeBufferRecords = 1000;  // per chunk file while merging
 constexpr int kMaxPlayWeight = 127;        // a start-book weight has 7 bits
 
@@ -31,6 +34,11 @@ int BookCommand(SearchBlock* block, int count, char words[][128]);
 // The mark bits of an annotation suffix: "??" 0x01, "?" 0x02, "=" 0x04,
 // "!" 0x08, "!!" 0x10; "?!" and "!?" give 0x0A.
 int ParseMoveMarks(const char* text);
+
+// The status word of a book record for a group of moves: the status byte
+// and weight bits as given, plus the play count in a main book, saturated
+// at 24 bits so that it never spills into the status byte.
+uint32_t GroupStatusWord(uint32_t status, int count, int main_book);
 
 // -1, 0 or 1 as a's key is below, equal to or above b's, unsigned.
 int CompareBookKeys(const SortRecord& a, const SortRecord& b);
