@@ -5,6 +5,8 @@
 # protocol error.
 #
 # usage: xboard_match.sh BRENOK [WORK_DIR]
+# With XBOARD_MATCH_BOOK naming a book file, Brenok plays with it as its
+# book.bin and must play book moves in the match.
 # Installs xboard, Xvfb and the peer engine (Debian packages) when they are
 # missing; exits 77 (skipped) when they cannot be had. Ends only the
 # processes it started.
@@ -18,6 +20,7 @@ time_control=${XBOARD_MATCH_TC:-0:10}
 increment=${XBOARD_MATCH_INC:-0.1}
 # One match of $games games must end well inside the test's own time limit.
 match_limit=${XBOARD_MATCH_LIMIT:-120}
+book=${XBOARD_MATCH_BOOK:-}
 
 case $engine in
   /*) ;;
@@ -194,6 +197,8 @@ run_match() {
   rm -rf "$dir"
   mkdir -p "$dir"
   echo "match $label: $games games at $time_control+$increment, pondering $ponder"
+  # Brenok's book and logs live in its working directory.
+  [ -n "$book" ] && cp "$book" "$dir/book.bin"
   DISPLAY=$display xboard -noGUI -fcp "$engine" -fd "$dir" -scp "$peer" -sd "$dir" \
     -matchGames "$games" -tc "$time_control" -inc "$increment" -ponderNextMove "$ponder" \
     -saveGameFile "$dir/games.pgn" -xexit -debugMode true -nameOfDebugFile "$dir/debug.txt" \
@@ -223,6 +228,12 @@ run_match() {
     check_games "$label" "$dir/games.pgn" || fail "$label" "a game ended badly"
   else
     fail "$label" "no games were saved"
+  fi
+  if [ -n "$book" ]; then
+    local played
+    played=$(cat "$dir"/log.* 2>/dev/null | grep -a -c '^               book   0.0s')
+    echo "  book moves played by Brenok: $played"
+    [ "$played" -gt 0 ] || fail "$label" "Brenok played no move from its book"
   fi
   if [ -s "$dir/debug.txt" ]; then
     check_protocol "$dir/debug.txt" || fail "$label" "Brenok sent a protocol fault"
