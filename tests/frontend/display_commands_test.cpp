@@ -398,6 +398,8 @@ TEST_F(HelpTest, ShippedFileCoversEveryCommand) {
       const std::string first_line = out.text.substr(0, out.text.find('\n'));
       EXPECT_NE(first_line.find(command_table[row].words[0]), std::string::npos)
           << word << ": " << first_line;
+      // A command of one configuration only says so instead.
+      if (out.text.find("configuration only") != std::string::npos) continue;
       // A command not built yet is not described as working.
       const bool built = command_table[row].handler != nullptr;
       EXPECT_EQ(out.text.find("Not available in this version.") != std::string::npos, !built)
