@@ -335,7 +335,7 @@ std::string Lines(int from, int to) {
 TEST_F(HelpTest, SectionsAndPages) {
   WriteFile("brenok.hlp",
             "General help.\nMore of it.\n<end>\n<hash [size]>\nhash one\nhash two\n"
-            "<end>\n<create>\n<book> create <pgn file> <min games>\n  builds a book\n<end>\n"
+            "<end>\n<build>\n<book> build <pgn file> <min games>\n  builds a book\n<end>\n"
             "<ply1>\nply-1 moves\n<end>\n<long>\n" +
                 Lines(1, 30) + "<end>\n<end quit>\nend, quit\n<end>\n<unended>\nlast\n");
   struct {
@@ -347,7 +347,7 @@ TEST_F(HelpTest, SectionsAndPages) {
       {"help size", "hash one\nhash two\n"},  // the topic may stand anywhere in the header
       // A section's line that begins with "<" but goes on after its first
       // ">" is no header, so its words name no section.
-      {"help create", "<book> create <pgn file> <min games>\n  builds a book\n"},
+      {"help build", "<book> build <pgn file> <min games>\n  builds a book\n"},
       {"help games", "Sorry, no help available for \"games\"\n"},
       {"help book", "Sorry, no help available for \"book\"\n"},
       {"help ply", "ply-1 moves\n"},
