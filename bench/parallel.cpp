@@ -34,6 +34,7 @@
 #include "search/hash.h"
 #include "search/iterate.h"
 #include "search/search_block.h"
+#include "search/thread_profile.h"
 #include "search/threads.h"
 
 namespace {
@@ -54,6 +55,62 @@ struct Measure {
   double seconds = 0;
   uint64_t nodes = 0;
 };
+
+// One thread's profile summed over the searches of one thread count.
+struct ThreadSums {
+  double work = 0;
+  double owner_wait = 0;
+  double lock = 0;
+  uint64_t blocks = 0;
+  uint64_t joins = 0;
+  uint64_t splits = 0;
+  uint64_t refusals[kSplitRefusalKinds] = {};
+};
+
+void TakeProfiles(std::vector<ThreadSums>& sums, int threads) {
+  for (int t = 0; t < threads; t++) {
+    const ThreadProfile& profile = thread_profiles[t];
+    ThreadSums& sum = sums[t];
+    sum.work += profile.work_ns.load() / 1e9;
+    sum.owner_wait += profile.owner_wait_ns.load() / 1e9;
+    sum.lock += profile.lock_ns.load() / 1e9;
+    sum.blocks += profile.blocks.load();
+    sum.joins += profile.joins.load();
+    sum.splits += profile.splits.load();
+    for (int r = 0; r < kSplitRefusalKinds; r++) sum.refusals[r] += profile.refusals[r].load();
+  }
+  ResetThreadProfiles();
+}
+
+// Per thread the share of the search time spent searching, waiting for work
+// and spinning on locks (of the searching and the waiting alike), with the
+// blocks searched and the splits made; then the splits refused and why.
+void PrintProfile(const std::vector<ThreadSums>& sums, int threads, double wall) {
+  std::printf("\nprofile at %d threads over %.2f s of search:\n", threads, wall);
+  std::printf("%7s %10s %9s %9s %9s %9s %9s\n", "thread", "searching", "waiting", "locks",
+              "blocks", "joined", "splits");
+  uint64_t refusals[kSplitRefusalKinds] = {};
+  uint64_t splits = 0;
+  for (int t = 0; t < threads; t++) {
+    const ThreadSums& sum = sums[t];
+    // The main thread searches all along but for its waits at its own split
+    // points; a helper while it holds a lent block, but for those waits.
+    const double searching = (t == 0 ? wall : sum.work) - sum.owner_wait;
+    std::printf("%7d %9.1f%% %8.1f%% %8.1f%% %9" PRIu64 " %9" PRIu64 " %9" PRIu64 "\n", t,
+                100 * searching / wall, 100 * (wall - searching) / wall, 100 * sum.lock / wall,
+                sum.blocks, sum.joins, sum.splits);
+    splits += sum.splits;
+    for (int r = 0; r < kSplitRefusalKinds; r++) refusals[r] += sum.refusals[r];
+  }
+  static const char* const kReasons[kSplitRefusalKinds] = {
+      "first move not searched", "too few nodes below", "too little depth left",
+      "root not splittable now", "idle threads gone",    "node stopped",
+      "no free block"};
+  std::printf("splits made %" PRIu64 "; refused with a thread idle:", splits);
+  for (int r = 0; r < kSplitRefusalKinds; r++)
+    std::printf("%s %s %" PRIu64, r ? "," : "", kReasons[r], refusals[r]);
+  std::printf("\n");
+}
 
 Measure SearchPosition(SearchBlock* block, const BenchPosition& position, int depth_offset) {
   static char args[kMaxArgs][kArgSize];
@@ -103,6 +160,8 @@ int main(int argc, char** argv) {
   std::vector<std::vector<std::vector<double>>> seconds(
       kinds, std::vector<std::vector<double>>(kPositionCount));
   std::vector<std::vector<uint64_t>> nodes(kinds, std::vector<uint64_t>(kPositionCount));
+  std::vector<std::vector<ThreadSums>> profiles(kinds, std::vector<ThreadSums>(most_threads));
+  std::vector<double> searched_seconds(kinds);
 
   std::printf("\n%d positions, %d runs, depth offset %d, trans/ref %ld MB, smpsn %d, smpgroup %d\n",
               kPositionCount, runs, depth_offset, megabytes, smp_min_split_nodes, smp_group);
@@ -112,9 +171,12 @@ int main(int argc, char** argv) {
     for (int p = 0; p < kPositionCount; p++) {
       for (int k = 0; k < kinds; k++) {
         max_threads = counts[k];
+        ResetThreadProfiles();
         const Measure measure = SearchPosition(block, kPositions[p], depth_offset);
         seconds[k][p].push_back(measure.seconds);
         nodes[k][p] += measure.nodes;
+        TakeProfiles(profiles[k], counts[k]);
+        searched_seconds[k] += measure.seconds;
       }
     }
     std::fprintf(stderr, "run %d of %d done\n", run + 1, runs);
@@ -162,6 +224,7 @@ int main(int argc, char** argv) {
                 timed ? std::exp(log_speedup / timed) : 1.0, nps, nps / base_nps,
                 total_nodes / base_nodes);
   }
+  for (int k = 1; k < kinds; k++) PrintProfile(profiles[k], counts[k], searched_seconds[k]);
   std::printf(
       "\ntime: sum over the positions of the median time of the runs; speedup: geometric\n"
       "mean over the %d positions timed of the time to depth with one thread over that\n"

@@ -1,8 +1,9 @@
 // Search benchmark: a fixed set of positions, each searched on one thread to
 // a fixed depth from a fresh state (empty tables, no killers, no previous
-// line). Prints per position the best move, value, depth and nodes, then
-// the total, the speed and a signature of the node counts, which stays the
-// same from run to run as long as the search is unchanged.
+// line). Prints per position the best move, value, depth, nodes and the
+// length of the final line, then the total, the speed, a signature of the
+// node counts, which stays the same from run to run as long as the search is
+// unchanged, and how long the principal variations were.
 //
 //   brenok-search [trans/ref megabytes (default 64)] [depth offset (default 0)]
 
@@ -64,12 +65,16 @@ int main(int argc, char** argv) {
   batch_mode = 1;  // no input is read during the searches
 
   std::printf("trans/ref table: %" PRIu64 " entries (%ld MB)\n\n", trans_ref_entries, megabytes);
-  std::printf("%-32s %5s %-8s %9s %12s\n", "position", "depth", "move", "score", "nodes");
+  std::printf("%-32s %5s %-8s %9s %12s %6s\n", "position", "depth", "move", "score", "nodes",
+              "line");
 
   uint64_t total_nodes = 0;
   uint64_t signature = 0xcbf29ce484222325ULL;
   double total_seconds = 0;
   uint64_t cpu_milliseconds = 0;
+  int line_moves = 0;
+  int iterations = 0;
+  int short_lines = 0;
   for (const BenchPosition& position : kPositions) {
     static char args[kMaxArgs][kArgSize];
     const int count = SplitArguments(position.fen, args, " ");
@@ -91,8 +96,12 @@ int main(int argc, char** argv) {
     const Move best = block->pv[0].pathl > 1 ? block->pv[0].path[1] : 0;
     char san[32];
     std::snprintf(san, sizeof san, "%s", MoveToSan(block, best, 1, side_to_move));
-    std::printf("%-32s %5d %-8s %9s %12" PRIu64 "\n", position.name, iteration_depth, san,
-                FormatScore(value, side_to_move), block->nodes);
+    const int moves = PlayableLineLength(block, side_to_move, block->pv[0]);
+    std::printf("%-32s %5d %-8s %9s %12" PRIu64 " %6d\n", position.name, iteration_depth, san,
+                FormatScore(value, side_to_move), block->nodes, moves);
+    line_moves += moves;
+    iterations += iteration_lines.iterations;
+    short_lines += iteration_lines.short_lines;
     total_nodes += block->nodes;
     signature = Mix(Mix(Mix(signature, block->nodes), static_cast<uint64_t>(best)),
                     static_cast<uint64_t>(value));
@@ -107,5 +116,11 @@ int main(int argc, char** argv) {
               total_seconds > 0 ? total_nodes / total_seconds : 0.0,
               cpu_seconds > 0 ? total_nodes / cpu_seconds : 0.0);
   std::printf("signature   %016" PRIx64 "\n", signature);
+  // The principal variations: the final lines' average length in moves, and
+  // the iterations whose line ended after fewer than two moves where the
+  // position has a longer one.
+  constexpr int kPositionCount = static_cast<int>(sizeof kPositions / sizeof kPositions[0]);
+  std::printf("lines       %.1f moves on average; %d of %d iterations shorter than 2 moves\n",
+              static_cast<double>(line_moves) / kPositionCount, short_lines, iterations);
   return 0;
 }

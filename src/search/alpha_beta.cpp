@@ -19,6 +19,7 @@
 #include "search/output.h"
 #include "search/quiescence.h"
 #include "search/root.h"
+#include "search/thread_profile.h"
 #include "search/threads.h"
 #include "search/time.h"
 #include "tablebase/probe.h"
@@ -56,10 +57,19 @@ bool TimeIsUp(int elapsed) {
 // split and its result is in block's split fields.
 inline bool TrySplit(SearchBlock* block, int alpha, int beta, int wtm, int depth, int ply,
                      int moves_searched, u64 nodes_at_start) {
-  if (threads_idle.load(std::memory_order_relaxed) <= 0 || moves_searched <= 1 ||
-      block->nodes - nodes_at_start <= static_cast<u64>(smp_min_split_nodes))
+  if (threads_idle.load(std::memory_order_relaxed) <= 0) return false;
+  if (moves_searched <= 1) {
+    CountSplitRefusal(kRefusedFirstMove);
     return false;
-  if (ply == 1 && !(smp_split_at_root && RootSplitAllowed())) return false;
+  }
+  if (block->nodes - nodes_at_start <= static_cast<u64>(smp_min_split_nodes)) {
+    CountSplitRefusal(kRefusedFewNodes);
+    return false;
+  }
+  if (ply == 1 && !(smp_split_at_root && RootSplitAllowed())) {
+    CountSplitRefusal(kRefusedRoot);
+    return false;
+  }
   block->alpha = alpha;
   block->beta = beta;
   block->value = alpha;
@@ -276,9 +286,12 @@ int AlphaBetaSearch(SearchBlock* block, int alpha, int beta, int wtm, int depth,
           fail_high = true;
         } else {
           // A later move beat the best on the null window: search it again
-          // with the full window, without the reduction.
+          // with the full window, without the reduction. The window starts
+          // at the node's alpha, not at the null-window result: that result
+          // is only a bound (as a rule alpha + 1), and a move worth exactly
+          // it must come back with its value and its line.
           if (ply == 1) ReportRootFailHigh(block, wtm, value);
-          alpha = value;
+          const int null_window_value = value;
           if (depth + extension > 1)
             value =
                 -AlphaBetaSearch(block, -beta, -alpha, other, depth + extension - 1, ply + 1, 1);
@@ -293,11 +306,18 @@ int AlphaBetaSearch(SearchBlock* block, int alpha, int beta, int wtm, int depth,
             if (ply == 1) RecordRootBestMove(block, value, beta);
             if (value >= beta) fail_high = true;
           } else {
-            // Alpha stays at the null-window bound, yet neither search left
-            // a line for this move (a null window ends no line): pv[ply]
-            // holds a line of an earlier move, or of another position, that
-            // the node would pass up and store. The line ends after the move.
-            WriteLineEnd(block, ply + 1, 0);
+            // The full window contradicts the null window (the tables and
+            // the null move answered the two searches differently). The
+            // fail high stands, as at the root, where the move is already
+            // shown and listed as the best; but no line came back for it,
+            // and pv[ply] may hold the line of an earlier move, which the
+            // node would pass up and store. The move's line is continued
+            // from the table instead.
+            alpha = null_window_value;
+            if (ply == 1)
+              CompleteRootFailHighLine(block, wtm);
+            else
+              ContinueLineFromTable(block, ply, wtm);
           }
           if (ply == 1) root_value.store(alpha, std::memory_order_relaxed);
         }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "board/legality.h"
+#include "board/moves.h"
 #include "eval/personality.h"
 #include "frontend/output.h"
 #include "search/aligned_memory.h"
@@ -267,6 +269,39 @@ int ProbeTransposition(SearchBlock* block, int ply, int depth, int wtm, int alph
     default:
       return result;
   }
+}
+
+int TransRefMoveOf(const SearchBlock* block, int wtm) {
+  if (!TransRefPresent()) return 0;
+  const uint64_t key = SideKey(block->position.hash_key, wtm);
+  uint64_t data;
+  return FindEntry(Bucket(key), key, &data) ? TransRefMove(data) : 0;
+}
+
+void ContinueLineFromTable(SearchBlock* block, int ply, int wtm) {
+  PVRecord& line = block->pv[ply];
+  line.path[ply] = block->current_move[ply];
+  u64 keys[kPlyArraySize];
+  int end = ply + 1;
+  int side = Flip(wtm);
+  for (; end < kMaxPly; end++) {
+    const Move next = TransRefMoveOf(block, side);
+    if (!next || !VerifyLegalMove(block, end, side, next)) break;
+    keys[end] = block->position.hash_key;
+    bool repeated = false;
+    for (int p = ply + 1; p < end && !repeated; p++) repeated = keys[p] == keys[end];
+    if (repeated) break;
+    line.path[end] = next;
+    ApplyMove(block, end, next, side);
+    side = Flip(side);
+  }
+  for (int p = end - 1; p > ply; p--) {
+    side = Flip(side);
+    RetractMove(block, p, line.path[p], side);
+  }
+  line.pathl = static_cast<uint8_t>(end);
+  line.pathh = end > ply + 1 ? 1 : 0;
+  line.pathd = static_cast<uint8_t>(iteration_depth);
 }
 
 void StorePVMove(SearchBlock* block, int wtm, int move) {

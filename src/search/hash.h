@@ -113,6 +113,18 @@ void StoreTransposition(SearchBlock* block, int ply, int draft, int wtm, int bou
 int ProbeTransposition(SearchBlock* block, int ply, int depth, int wtm, int alpha, int beta,
                        int* value);
 
+// The move stored for the block's position with wtm to move, 0 when the
+// table holds none; reads only.
+int TransRefMoveOf(const SearchBlock* block, int wtm);
+
+// The line of a move whose fail high its full-window re-search did not
+// confirm, so that no line came back for it: pv[ply] becomes the move made
+// at ply (current_move[ply], wtm to move there) followed by the moves the
+// trans/ref table holds along it, each checked legal, up to the first
+// repetition of a position; a line so continued is marked as ending at a
+// table hit.
+void ContinueLineFromTable(SearchBlock* block, int ply, int wtm);
+
 // Installs a move known to be good (from the previous principal variation)
 // without a value: an entry of the key keeps all but its move.
 void StorePVMove(SearchBlock* block, int wtm, int move);

@@ -21,9 +21,12 @@
 #include "search/node.h"
 #include "search/output.h"
 #include "search/root.h"
+#include "search/thread_profile.h"
 #include "search/threads.h"
 #include "search/time.h"
 #include "tablebase/probe.h"
+
+IterationLines iteration_lines;
 
 namespace {
 
@@ -138,6 +141,16 @@ bool IterationTimeIsUp(int elapsed) {
   return elapsed > 6 * limit || elapsed + 300 > tc_time_remaining[root_wtm];
 }
 
+// Counts the line of an iteration that ended inside its window. A line of
+// one move is the whole line of a one-ply iteration, of a mate in one and of
+// a root with one legal move.
+void CountIterationLine(SearchBlock* block, int wtm, int value) {
+  iteration_lines.iterations++;
+  const bool one_move_enough = iteration_depth < 2 || value == kMate - 2 || root_move_count < 2;
+  if (!one_move_enough && PlayableLineLength(block, wtm, block->pv[0]) < 2)
+    iteration_lines.short_lines++;
+}
+
 // The end of a search, also after a book move or a stop before the first
 // iteration.
 int FinishSearch() {
@@ -169,6 +182,7 @@ void TrimRepetitionLists(SearchBlock* block) {
 int IterativeDeepening(int wtm, int kind, int root_list_ready) {
   SearchBlock* block = search_blocks[0];
   const int other = Flip(wtm);
+  own_profile = &thread_profiles[0];
   // Block 1 takes a copy of the root line at a root fail high.
   if (!search_blocks[1]) AllocateThreadBlocks(0);
   TrimRepetitionLists(block);
@@ -186,6 +200,7 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
   block->fail_highs = 0;
   block->fail_high_number = 0;
   smp_splits = smp_aborts = smp_max_blocks_used = 0;
+  iteration_lines = {};
 
   // The probe leaves its move in the root line, or the line of its own
   // search among the book moves.
@@ -315,6 +330,7 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
     if (display_options & 256) ListRootMoves(block, wtm);
     AdjustDifficulty();
     nodes_per_second = Elapsed() > 10 ? static_cast<int>(block->nodes * 100 / Elapsed()) : 1000000;
+    if (!stopped) CountIterationLine(block, wtm, value);
     if (!stopped && value != -32767) {
       if (noise_passed.load(std::memory_order_relaxed)) {
         PrintVariation(block, 5, wtm, Elapsed(), value, block->pv[0]);

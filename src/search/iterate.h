@@ -15,6 +15,15 @@ constexpr int kMaxIterationDepth = 124;
 // game position's status[0] to status[1] first.
 int IterativeDeepening(int wtm, int kind, int root_list_ready);
 
+// The iterations of the last search that ended inside their window, and
+// those of them whose line held fewer than two playable moves although the
+// position has a longer one (not a mate in one, not a single legal move).
+struct IterationLines {
+  int iterations;
+  int short_lines;
+};
+extern IterationLines iteration_lines;
+
 // The first iteration: one past the depth of the previous line when it went
 // deeper than 1, never past the deepest iteration.
 int StartDepth(int previous_depth);

@@ -208,6 +208,18 @@ void PrintVariation(SearchBlock* block, int type, int wtm, int elapsed, int scor
   output_lock.Unlock();
 }
 
+int PlayableLineLength(SearchBlock* block, int wtm, const PVRecord& line) {
+  const int end = std::min<int>(line.pathl, kMaxPly);
+  int ply = 1;
+  for (; ply < end; ply++) {
+    const int side = SideAtPly(wtm, ply);
+    if (!VerifyLegalMove(block, ply, side, line.path[ply])) break;
+    ApplyMove(block, ply, line.path[ply], side);
+  }
+  for (int p = ply - 1; p >= 1; p--) RetractMove(block, p, line.path[p], SideAtPly(wtm, p));
+  return ply - 1;
+}
+
 void KibitzLine(int type, int wtm, int depth, int elapsed, int score, uint64_t nodes, int tb_hits,
                 const char* text) {
   const uint64_t rate = elapsed > 0 ? nodes * 100 / static_cast<uint64_t>(elapsed) : nodes;

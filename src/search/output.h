@@ -37,6 +37,10 @@ const char* FormatTimeWithLimit(unsigned centiseconds);
 void PrintVariation(SearchBlock* block, int type, int wtm, int elapsed, int score,
                     const PVRecord& line);
 
+// The number of moves of line that can be played from the block's position
+// at ply 1 (wtm to move), as PrintVariation shows them.
+int PlayableLineLength(SearchBlock* block, int wtm, const PVRecord& line);
+
 // Chess-server line (kibitz, whisper or channel tell, by kibitz_level) and
 // the interface's thinking line. type 1 mate announcement (score is the
 // distance in moves), 2 end of the engine's search, 4 book move and similar

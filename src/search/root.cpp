@@ -14,6 +14,7 @@
 #include "frontend/game_state.h"
 #include "frontend/output.h"
 #include "frontend/settings.h"
+#include "search/hash.h"
 #include "search/move_order.h"
 #include "search/node.h"
 #include "search/output.h"
@@ -259,5 +260,20 @@ void ReportRootFailHigh(SearchBlock* block, int wtm, int value) {
   search_blocks[0]->pv[0] = block->pv[1];
   if (search_blocks[1]) search_blocks[1]->pv[0] = block->pv[1];
   RaiseRootValue(value);
+  root_lock.Unlock();
+}
+
+void CompleteRootFailHighLine(SearchBlock* block, int wtm) {
+  ContinueLineFromTable(block, 1, wtm);
+  const PVRecord& line = block->pv[1];
+  root_lock.Lock();
+  // Another thread may have found a better move meanwhile: only the line of
+  // the move that still stands as the best is completed.
+  SearchBlock* root = search_blocks[0];
+  if (root->pv[0].pathl <= 2 && root->pv[0].path[1] == line.path[1]) {
+    block->pv[0] = line;
+    root->pv[0] = line;
+    if (search_blocks[1]) search_blocks[1]->pv[0] = line;
+  }
   root_lock.Unlock();
 }

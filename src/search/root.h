@@ -29,6 +29,12 @@ void RecordRootBestMove(SearchBlock* block, int value, int beta);
 // re-search.
 void ReportRootFailHigh(SearchBlock* block, int wtm, int value);
 
+// A later root move whose fail high its full-window re-search did not
+// confirm: it stays the best, and its one-move line is continued from the
+// trans/ref table (ContinueLineFromTable) and installed as the root line.
+// The block stands at the root with the move made.
+void CompleteRootFailHighLine(SearchBlock* block, int wtm);
+
 // Moves the entry of move to the front of root_moves, the entries before it
 // one place down in order; returns false when move is not in the list.
 bool MoveRootMoveToFront(Move move);

@@ -10,11 +10,7 @@ struct SpinLock {
   std::atomic<int32_t> word{0};
 
   void Lock() {
-    while (word.exchange(1, std::memory_order_acquire) != 0) {
-      // Spin on a plain read so that waiting threads do not keep stealing the
-      // cache line from the holder; the pause eases the sibling hyperthread.
-      while (word.load(std::memory_order_relaxed) != 0) Pause();
-    }
+    if (word.exchange(1, std::memory_order_acquire) != 0) WaitAndLock();
   }
   void Unlock() { word.store(0, std::memory_order_release); }
 
@@ -25,4 +21,9 @@ struct SpinLock {
     std::this_thread::yield();
 #endif
   }
+
+ private:
+  // The lock was held: spins until it is had, and counts the time spun in
+  // the calling thread's profile.
+  void WaitAndLock();
 };

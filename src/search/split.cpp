@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frontend/output.h"
+#include "search/thread_profile.h"
 #include "search/threads.h"
 
 namespace {
@@ -106,6 +107,7 @@ int SplitSearch(SearchBlock* block) {
   if (!idle || block->stop.load(std::memory_order_relaxed) ||
       thread_work[owner].load(std::memory_order_relaxed) == kTerminateThread) {
     smp_lock.Unlock();
+    CountSplitRefusal(idle ? kRefusedStopped : kRefusedNoThread);
     return 0;
   }
   thread_work[owner].store(nullptr, std::memory_order_relaxed);
@@ -128,10 +130,12 @@ int SplitSearch(SearchBlock* block) {
   if (lent == 0) {
     thread_work[owner].store(block, std::memory_order_relaxed);
     smp_lock.Unlock();
+    CountSplitRefusal(kRefusedNoBlock);
     return 0;
   }
   block->child_count.store(lent, std::memory_order_release);
   smp_splits++;
+  if (own_profile) ProfileAdd(own_profile->splits, 1);
   for (int k = 0; k < count; k++)
     if (block->children[k]) thread_work[k].store(block->children[k], std::memory_order_release);
   smp_lock.Unlock();

@@ -3,6 +3,7 @@
 
 #include "board/moves.h"
 #include "search/alpha_beta.h"
+#include "search/hash.h"
 #include "search/move_depth.h"
 #include "search/move_order.h"
 #include "search/node.h"
@@ -141,8 +142,10 @@ int SearchSplitPoint(SearchBlock* block, int alpha, int beta, int value, int wtm
 
     if (value > alpha && value < beta) {
       if (ply == 1) ReportRootFailHigh(block, wtm, value);
-      alpha = value;
-      RaiseNodeAlpha(node_alpha, ply, value);
+      // As in the node's own loop: the full window starts at the alpha the
+      // null window was searched with, so that a move worth just the
+      // null-window bound comes back with its line.
+      const int null_window_value = value;
       const int full_depth = depth + plan.extension;
       if (full_depth > 1)
         value = -AlphaBetaSearch(block, -beta, -alpha, other, full_depth - 1, ply + 1, 1);
@@ -157,14 +160,18 @@ int SearchSplitPoint(SearchBlock* block, int alpha, int beta, int value, int wtm
         alpha = value;
         RaiseNodeAlpha(node_alpha, ply, value);
         if (ply == 1) PublishRootValue(block, value, beta);
+        // The line of the move (pv[ply]) is this thread's best from here on.
+        best = alpha;
       } else {
-        // The re-search failed low under the raised alpha and left no line
-        // for this move: end the line after it rather than pass up a line of
-        // an earlier move or another position.
-        WriteLineEnd(block, ply + 1, 0);
+        // The full window contradicts the null window: the fail high
+        // stands, with a line from the table, as in the node's own loop.
+        alpha = best = null_window_value;
+        RaiseNodeAlpha(node_alpha, ply, alpha);
+        if (ply == 1)
+          CompleteRootFailHighLine(block, wtm);
+        else
+          ContinueLineFromTable(block, ply, wtm);
       }
-      // The line of the move (pv[ply]) is this thread's best from here on.
-      best = alpha;
     } else if (value >= beta && ply == 1) {
       PublishRootValue(block, value, beta);
     }

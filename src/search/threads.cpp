@@ -11,6 +11,7 @@
 #include "search/numa.h"
 #include "search/output.h"
 #include "search/split.h"
+#include "search/thread_profile.h"
 #include "search/time.h"
 
 int max_threads = 1;
@@ -44,6 +45,7 @@ SearchBlock* ThreadBlock(int thread, int i) {
 }
 
 void HelperThreadMain(int thread) {
+  own_profile = &thread_profiles[thread];
   AllocateThreadBlocks(thread);
   // Nothing of an earlier life of this thread (or of the last search) is
   // left in its blocks.
@@ -227,10 +229,12 @@ __attribute__((no_sanitize("thread"))) uint64_t SearchNodesSoFar() {
 
 void ThreadIdleLoop(int thread, SearchBlock* waiting) {
   std::atomic<SearchBlock*>& slot = thread_work[thread];
+  ThreadProfile& profile = thread_profiles[thread];
   for (;;) {
     smp_lock.Lock();
     threads_idle.fetch_add(1, std::memory_order_relaxed);
     smp_lock.Unlock();
+    const uint64_t wait_start = waiting ? ProfileNow() : 0;
     for (;;) {
       SearchBlock* work = slot.load(std::memory_order_acquire);
       const bool children_done =
@@ -241,6 +245,7 @@ void ThreadIdleLoop(int thread, SearchBlock* waiting) {
       if (children_done) break;
       SpinLock::Pause();
     }
+    if (waiting) ProfileAdd(profile.owner_wait_ns, ProfileNow() - wait_start);
     smp_lock.Lock();
     if (!slot.load(std::memory_order_relaxed)) slot.store(waiting, std::memory_order_relaxed);
     threads_idle.fetch_sub(1, std::memory_order_relaxed);
@@ -252,8 +257,12 @@ void ThreadIdleLoop(int thread, SearchBlock* waiting) {
       if (!waiting || waiting->child_count.load(std::memory_order_acquire) == 0) return;
       continue;
     }
+    const uint64_t work_start = waiting ? 0 : ProfileNow();
     const int value = SearchSplitPoint(work, work->alpha, work->beta, work->value, work->wtm,
                                        work->depth, work->ply);
+    // Counted before the merge, which may end the search.
+    ProfileAdd(profile.blocks, 1);
+    if (!waiting) ProfileAdd(profile.work_ns, ProfileNow() - work_start);
     SearchBlock* parent = work->parent;
     smp_lock.Lock();
     parent->lock.Lock();
