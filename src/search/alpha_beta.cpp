@@ -95,7 +95,12 @@ int CheckTimeAndInput(SearchBlock* block, int ply) {
   }
   bool stop = root_move_count == 1 && !book_search_active && !annotate_mode && !pondering &&
               iteration_depth > 1;
-  if (!stop) stop = iteration_depth > 2 && !pondering && !analyze_mode && TimeIsUp(elapsed);
+  const bool own_clock = !pondering && !analyze_mode;
+  if (!stop) stop = iteration_depth > 2 && own_clock && TimeIsUp(elapsed);
+  // The first iterations are not timed, as they are over at once; but
+  // nothing else bounds how long one takes (a large extension, a root the
+  // search cannot settle), and the move must come before the clock runs out.
+  if (!stop) stop = own_clock && elapsed > absolute_time_limit.load(std::memory_order_relaxed);
   root_lock.Unlock();
   if (stop) {
     abort_search.store(1, std::memory_order_relaxed);

@@ -141,6 +141,24 @@ bool IterationTimeIsUp(int elapsed) {
   return elapsed > 6 * limit || elapsed + 300 > tc_time_remaining[root_wtm];
 }
 
+// The side to move attacks the other king.
+bool KingCanBeTaken(const SearchBlock* block, int wtm) {
+  const int king = block->position.king_square[Flip(wtm)];
+  return king < 64 && SquareAttacked(block, king, wtm);
+}
+
+// A search stopped before its first iteration gave a line (move now, the
+// time limit in a first iteration that does not end) still has a move to
+// play: the first of the root list, the best by the list's own search.
+void KeepAMove(SearchBlock* block) {
+  PVRecord& line = block->pv[0];
+  if (line.pathl >= 2 || root_move_count == 0) return;
+  line.path[1] = root_moves[0].move;
+  line.pathl = 2;
+  line.pathh = 0;
+  line.pathd = static_cast<uint8_t>(iteration_depth);
+}
+
 // Counts the line of an iteration that ended inside its window. A line of
 // one move is the whole line of a one-ply iteration, of a mate in one and of
 // a root with one legal move.
@@ -202,6 +220,17 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
   smp_splits = smp_aborts = smp_max_blocks_used = 0;
   iteration_lines = {};
 
+  if (KingCanBeTaken(block, wtm)) {
+    // No position of a game lets the side to move take the king; searching
+    // one gives values past every mate and re-searches without end.
+    PrintMasked(4095, "ERROR.  illegal position: %s can capture the king\n",
+                wtm ? "White" : "Black");
+    move_end_time = ClockCentiseconds();
+    block->pv[0].pathl = 0;
+    block->pv[0].pathd = 0;
+    root_move_count = 0;
+    return 0;
+  }
   // The probe leaves its move in the root line, or the line of its own
   // search among the book moves.
   if (!book_search_active && ProbeBook(block, wtm, root_list_ready)) {
@@ -291,7 +320,9 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
 
       const int alpha = root_alpha.load(std::memory_order_relaxed);
       const int beta = root_beta.load(std::memory_order_relaxed);
-      if (value >= beta) {
+      // A bound at the mate value cannot be widened: a value beyond it is
+      // taken as it is instead of searching the same window again.
+      if (value >= beta && beta < kMate) {
         root_beta.store(std::min(beta + step, kMate), std::memory_order_relaxed);
         step = NextStep(step);
         root_value.store(alpha, std::memory_order_relaxed);
@@ -303,7 +334,7 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
           PrintRootFailHigh(block, wtm, Elapsed(), block->current_move[1], beta, value);
         continue;
       }
-      if (value <= alpha) {
+      if (value <= alpha && alpha > -kMate) {
         difficulty = std::max(difficulty, 100);
         // A move that failed high in this iteration stands even though its
         // re-search fell back.
@@ -361,8 +392,10 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
     if (root_move_count == 1 && !book_search_active && !annotate_mode && !pondering &&
         iteration_depth > 1)
       break;
-    if (iteration_depth > 2) {
-      if (!pondering && !analyze_mode && IterationTimeIsUp(elapsed)) break;
+    if (!pondering && !analyze_mode) {
+      if (iteration_depth > 2 && IterationTimeIsUp(elapsed)) break;
+      // The first iterations are not timed, but none may pass the limit.
+      if (elapsed > absolute_time_limit.load(std::memory_order_relaxed)) break;
     }
     if (correct_answers >= test_exit_count) break;
     if (iteration_depth > 10 && block->position.TotalAllPieces <= egtb_max_men && tb_men_limit &&
@@ -373,6 +406,7 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
     if (search_node_limit && block->nodes >= search_node_limit) break;
   }
 
+  KeepAMove(block);
   search_clock = ClockCentiseconds();
   const int total_time = search_clock - search_begin_time;
   if (total_time > 10) nodes_per_second = static_cast<int>(block->nodes * 100 / total_time);

@@ -34,6 +34,15 @@ inline bool PassedPawnPush(const SearchBlock* block, Move move, int wtm) {
   return relative_rank >= 5 && !(passed_mask[wtm][to] & block->position.bitboards[Flip(wtm)][pawn]);
 }
 
+// The check extension a move at ply with depth plies left may have: what
+// extensions add along one path is bounded, so that a node's ply and depth
+// together never pass twice the iteration depth (plus the root's ply). The
+// depth left thus shrinks as the path grows whatever the extension, and a
+// line is at most about twice the iteration long.
+inline int ExtensionRoom(int ply, int depth) {
+  return std::max(0, 2 * iteration_depth + 1 - (ply + depth));
+}
+
 // For move (made at ply, phase as the picker gave it, the node in check or
 // not) the move number moves_searched among the legal moves of the node:
 // sets in_check[ply + 1] and the block's statistics, and returns the
@@ -41,17 +50,21 @@ inline bool PassedPawnPush(const SearchBlock* block, Move move, int wtm) {
 inline MoveDepth DecideMoveDepth(SearchBlock* block, Move move, int phase, bool in_check, int wtm,
                                  int depth, int ply, int moves_searched, int alpha) {
   MoveDepth result{0, 0, false};
+  // A check that would be extended but for the bound on the path is still
+  // kept from pruning and reduction.
+  bool extended_check = false;
   if (SideInCheck(block, Flip(wtm))) {
     block->in_check[ply + 1] = 1;
     // Only a check the opponent cannot answer by winning the checker.
-    if (ExchangeGainAfterMove(block, move, wtm) <= 0) {
-      result.extension = check_extension;
-      block->extensions_done++;
+    if (ExchangeGainAfterMove(block, move, wtm) <= 0 && check_extension > 0) {
+      extended_check = true;
+      result.extension = std::min(check_extension, ExtensionRoom(ply, depth));
+      if (result.extension > 0) block->extensions_done++;
     }
   } else {
     block->in_check[ply + 1] = 0;
   }
-  if (phase == kOtherMovePhase && !in_check && result.extension == 0 && moves_searched > 1) {
+  if (phase == kOtherMovePhase && !in_check && !extended_check && moves_searched > 1) {
     const bool passed_pawn_push = PassedPawnPush(block, move, wtm);
     if (depth < prune_depth && !passed_pawn_push) {
       const Position& position = block->position;

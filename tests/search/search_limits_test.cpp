@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "search/alpha_beta.h"
+#include "search/move_depth.h"
 #include "search/move_order.h"
 #include "search/output.h"
 #include "search/quiescence.h"
 #include "search/root.h"
+#include "search/time.h"
 #include "search_setup.h"
 
 using namespace search_test;
@@ -222,6 +225,152 @@ TEST_F(SearchLimitsTest, NodesAtTheDepthLimitReturnBeta) {
   EXPECT_EQ(CaptureSearch(block, -50, 77, white, kMaxPly, 1), 77);
   EXPECT_EQ(EscapeSearch(block, -50, 78, white, kMaxPly), 78);
   EXPECT_EQ(AlphaBetaSearch(block, -50, 79, white, 3, kMaxPly, 1), 79);
+}
+
+}  // namespace
+
+namespace {
+
+class SearchBoundsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSearchState();
+    saved_extension_ = check_extension;
+  }
+  void TearDown() override {
+    check_extension = saved_extension_;
+    time_limit = 0;
+    absolute_time_limit = 0;
+    ResetSearchState();
+  }
+
+ private:
+  int saved_extension_ = 1;
+};
+
+TEST_F(SearchBoundsTest, ExtensionsAlongAPathStayWithinTheIterationDepth) {
+  struct {
+    const char* name;
+    int iteration;
+    int ply;
+    int depth;
+    int room;
+  } cases[] = {
+      {"root of iteration 1", 1, 1, 1, 1},
+      {"root of iteration 10", 10, 1, 10, 10},
+      {"half the extensions spent", 10, 6, 10, 5},
+      {"all spent", 10, 11, 10, 0},
+      {"a path past the bound", 10, 15, 10, 0},
+      {"reductions on the path leave room", 10, 8, 2, 11},
+  };
+  for (const auto& c : cases) {
+    iteration_depth = c.iteration;
+    EXPECT_EQ(ExtensionRoom(c.ply, c.depth), c.room) << c.name;
+  }
+}
+
+// With a large check extension every check used to lengthen the path by
+// more than the ply it takes, so a search of two plies among queens and
+// rooks never ended. Bounded, it is over in a few thousand nodes.
+TEST_F(SearchBoundsTest, LargeCheckExtensionStillEndsAShallowSearch) {
+  struct {
+    const char* name;
+    const char* fen;
+  } cases[] = {
+      {"queens and rooks with open kings", "1k6/8/8/2rq4/8/8/2RQ4/1K6 w - -"},
+      {"two queens", "4k3/8/8/8/8/8/8/Q3K2q w - -"},
+  };
+  for (const auto& c : cases) {
+    for (int extension : {5, 9}) {
+      SCOPED_TRACE(c.name);
+      ResetSearchState();
+      check_extension = extension;
+      SetPosition(c.fen);
+      WithinSeconds(60, "a shallow search", [] { SearchToDepth(3); });
+      EXPECT_LT(Engine()->nodes, 200000u) << "extension " << extension;
+      EXPECT_EQ(iteration_depth, 3);
+      EXPECT_TRUE(VerifyLegalMove(Engine(), 0, side_to_move, Engine()->pv[0].path[1]));
+    }
+  }
+}
+
+// The time check of the first two iterations: only the absolute limit, and
+// only on the engine's own clock.
+TEST_F(SearchBoundsTest, AbsoluteLimitStopsEveryIteration) {
+  struct {
+    const char* name;
+    int iteration;
+    int elapsed;
+    bool ponder;
+    bool stops;
+  } cases[] = {
+      {"first iteration past the limit", 1, 600, false, true},
+      {"second iteration past the limit", 2, 600, false, true},
+      {"first iteration within the limit", 1, 400, false, false},
+      {"pondering has no limit", 1, 600, true, false},
+  };
+  SetPosition("r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq -");
+  BuildRootMoveList(side_to_move);
+  for (const auto& c : cases) {
+    abort_search = 0;
+    iteration_depth = c.iteration;
+    pondering = c.ponder;
+    fixed_move_time = 0;
+    time_limit = 100;
+    absolute_time_limit = 500;
+    search_start_time = ClockCentiseconds() - c.elapsed;
+    EXPECT_EQ(CheckTimeAndInput(Engine(), 3), c.stops ? 1 : 0) << c.name;
+    EXPECT_EQ(abort_search.load(), c.stops ? 1 : 0) << c.name;
+  }
+  abort_search = 0;
+}
+
+// A search stopped before its first iteration gave a line still leaves a
+// move to play: the root list's first.
+TEST_F(SearchBoundsTest, SearchStoppedBeforeAnyLineKeepsAMove) {
+  const int wtm = SetPosition("r2q1rk1/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R2QK2R w KQ -");
+  // The first iteration is deep, the time is up at its first check.
+  last_pv.pathd = 15;
+  last_pv.pathl = 0;
+  fixed_move_time = 1;
+  time_check_interval = 200;
+  search_depth_limit = 0;
+  Engine()->status[1] = Engine()->status[0];
+  WithinSeconds(60, "a search on a time limit", [wtm] { IterativeDeepening(wtm, 1, 0); });
+  EXPECT_EQ(iteration_depth, 16);
+  ASSERT_EQ(Engine()->pv[0].pathl, 2);
+  EXPECT_EQ(Engine()->pv[0].path[1], root_moves[0].move);
+  EXPECT_TRUE(VerifyLegalMove(Engine(), 0, wtm, Engine()->pv[0].path[1]));
+}
+
+// A position is set up legal and then the other side is put to move, as a
+// change of sides at the console does.
+TEST_F(SearchBoundsTest, PositionWhereTheKingCanBeTakenIsRefused) {
+  struct {
+    const char* name;
+    const char* fen;  // legal as given; searched for the side not to move
+  } cases[] = {
+      {"white to move, black king in check", "4k3/8/8/8/8/8/4R3/4K3 b - -"},
+      {"black to move, white king in check", "4k3/4r3/8/8/8/8/8/4K3 w - -"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSearchState();
+    const int wtm = Flip(SetPosition(c.fen));
+    side_to_move = wtm;
+    display_options = 128;
+    testing::internal::CaptureStdout();
+    int value = -1;
+    WithinSeconds(60, "the search of an illegal position", [&] { value = SearchToDepth(6); });
+    const std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(value, 0);
+    EXPECT_EQ(Engine()->pv[0].pathl, 0);
+    EXPECT_EQ(root_move_count, 0);
+    EXPECT_NE(output.find(wtm ? "ERROR.  illegal position: White can capture the king"
+                              : "ERROR.  illegal position: Black can capture the king"),
+              std::string::npos)
+        << output;
+  }
 }
 
 }  // namespace

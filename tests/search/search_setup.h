@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "board/fen.h"
 #include "board/legality.h"
@@ -27,6 +32,25 @@
 #include "search/threads.h"
 
 namespace search_test {
+
+// Runs work and gives it limit seconds: a search that never ends would
+// otherwise hold up the whole run until the test program's timeout.
+template <class Work>
+void WithinSeconds(int limit, const char* what, Work work) {
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int tenth = 0; tenth < limit * 10 && !done.load(); tenth++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done.load()) {
+      std::fprintf(stderr, "%s did not finish within %d s\n", what, limit);
+      std::abort();
+    }
+  });
+  work();
+  done.store(true);
+  watchdog.join();
+}
+
 
 inline SearchBlock* Engine() {
   static bool ready = false;
