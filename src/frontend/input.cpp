@@ -13,6 +13,8 @@
 #include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "platform/console.h"
+#include "search/output.h"
+#include "search/root.h"
 #include "search/search_block.h"
 #include "search/threads.h"
 #include "search/time.h"
@@ -139,17 +141,24 @@ int PollLine(char* buffer, int size) {
   return 1;
 }
 
+// The search threads read the move number for their lines under
+// output_lock: a change while they run is made under it too.
+void SetMoveNumberDuringSearch(int number) {
+  output_lock.Lock();
+  move_number = number;
+  output_lock.Unlock();
+}
+
 int EchoMoveNumber() { return side_to_move == black ? move_number - 1 : move_number; }
 
 void PrintStatusRequest(int ply) {
   search_clock = ClockCentiseconds();
   const int elapsed = search_clock - search_start_time;
-  const unsigned long long nodes = search_blocks[0]->nodes;
+  // Helpers merge their nodes into block 0 and pick root moves while this
+  // runs: both are read under the locks those take.
+  const unsigned long long nodes = RootBlockNodes();
   if (xboard) {
-    int unsearched = 0;
-    for (int i = 0; i < root_move_count; i++)
-      if (!(root_moves[i].status & kRootPicked)) unsearched++;
-    printf("stat01: %d %llu %d %d %d\n", elapsed, nodes, iteration_depth, unsearched,
+    printf("stat01: %d %llu %d %d %d\n", elapsed, nodes, iteration_depth, UnpickedRootMoves(),
            root_move_count);
     fflush(stdout);
     return;
@@ -173,7 +182,11 @@ int HandlePonderLine() {
   if (move && (move & kMoveFields) == (ponder_move & kMoveFields)) {
     predicted_moves++;
     input_status = 1;
+    // Helpers read the flag as they pick root moves and check the time,
+    // both under root_lock.
+    root_lock.Lock();
     pondering = 0;
+    root_lock.Unlock();
     thinking = 1;
     command_read_time = move_start_time = ClockCentiseconds();
     PrintMasked(128, "predicted move made.\n");
@@ -197,9 +210,9 @@ int HandlePonderLine() {
 // handling of this poll ends.
 int RunLineDuringSearch() {
   const int saved_move_number = move_number;
-  if (side_to_move == black && !analyze_mode) move_number--;
+  if (side_to_move == black && !analyze_mode) SetMoveNumberDuringSearch(move_number - 1);
   const int result = ExecuteCommand(search_blocks[0]);
-  move_number = saved_move_number;
+  SetMoveNumberDuringSearch(saved_move_number);
   if (result == 2 || result == 3) {
     if (!thinking || result == 3) {
       // The search unwinds and its caller runs the same line once idle.
@@ -251,8 +264,11 @@ void HandleWaitingLines(int ply) {
     PrintMasked(128, root_wtm ? "Black(%d): %s\n" : "White(%d): %s\n", EchoMoveNumber(),
                 command_line);
     if (!strcmp(cmd_args[0], "mn")) {
-      if (words == 2 && ReadNumber(cmd_args[1], 1, kMaxMoveNumber, &move_number))
+      int number = 0;
+      if (words == 2 && ReadNumber(cmd_args[1], 1, kMaxMoveNumber, &number)) {
+        SetMoveNumberDuringSearch(number);
         PrintMasked(128, "move number set to %d\n", move_number);
+      }
       continue;
     }
     if (!strcmp(cmd_args[0], "?")) {

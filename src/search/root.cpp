@@ -213,6 +213,13 @@ int PickNextRootMove(SearchBlock* block, SearchBlock* own_block, int wtm) {
   return (entry.status & (kRootDoNotPrune | kRootDoNotReduce)) ? kHashMovePhase : kOtherMovePhase;
 }
 
+int UnpickedRootMoves() {
+  root_lock.Lock();
+  const int unpicked = root_move_count - CountPickedRootMoves();
+  root_lock.Unlock();
+  return unpicked;
+}
+
 void RecordRootBestMove(SearchBlock* block, int value, int beta) {
   // Once set it stays set for the search; only a store of 1 is needed.
   if (block->nodes > static_cast<u64>(noise_level))

@@ -21,6 +21,10 @@ void BuildRootMoveList(int wtm);
 // pruned nor reduced, 10 for one that may, 0 when the node must end.
 int PickNextRootMove(SearchBlock* block, SearchBlock* own_block, int wtm);
 
+// The root moves not yet handed out in this iteration, counted under
+// root_lock, under which the helpers at a root split pick them.
+int UnpickedRootMoves();
+
 // A root move raised alpha: value < beta is a new best value, value >= beta
 // a fail high. Moves it to the front and installs its line in block 0.
 void RecordRootBestMove(SearchBlock* block, int value, int beta);

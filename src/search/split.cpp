@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frontend/output.h"
+#include "search/root.h"
 #include "search/thread_profile.h"
 #include "search/threads.h"
 
@@ -219,10 +220,7 @@ __attribute__((no_sanitize("thread"))) void PrintSplitBlockTree(SearchBlock* blo
   size_t length = 0;
   text[0] = 0;
   if (first_ply == 1) {
-    int unpicked = 0;
-    for (int i = 0; i < root_move_count; i++)
-      if (!(root_moves[i].status & kRootPicked)) unpicked++;
-    Append(text, sizeof text, &length, "%d:%d/%d  ", 1, unpicked, root_move_count);
+    Append(text, sizeof text, &length, "%d:%d/%d  ", 1, UnpickedRootMoves(), root_move_count);
   } else {
     Append(text, sizeof text, &length, "%*s[p%2d] ", std::clamp(indent - 6, 0, 1024), "",
            block->thread_id);

@@ -217,6 +217,14 @@ void EndHelperThreadsAfterSearch() {
   EndHelperThreads(1, kThreadEndWait);
 }
 
+uint64_t RootBlockNodes() {
+  SearchBlock* root = search_blocks[0];
+  root->lock.Lock();
+  const uint64_t nodes = root->nodes;
+  root->lock.Unlock();
+  return nodes;
+}
+
 // The helpers' node counts change under this read; the figure is only
 // shown, so a count a node old will do.
 __attribute__((no_sanitize("thread"))) uint64_t SearchNodesSoFar() {

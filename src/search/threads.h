@@ -107,6 +107,10 @@ int EndHelperThreads(int first_thread, int limit);
 // helpers and waits (bounded) until none runs.
 void EndHelperThreadsAfterSearch();
 
+// Block 0's node count: the main thread's nodes and those the helpers have
+// merged into it, read under the block's lock, which every merge holds.
+uint64_t RootBlockNodes();
+
 // The nodes searched so far in this search: block 0's and those of every
 // split block in use (for the speed shown on the status line).
 uint64_t SearchNodesSoFar();

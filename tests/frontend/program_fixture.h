@@ -89,6 +89,7 @@ class RunningProgram {
   }
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
 
   void Send(const std::string& text) {
     if (write(to_program_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
