@@ -141,6 +141,14 @@ bool IterationTimeIsUp(int elapsed) {
   return elapsed > 6 * limit || elapsed + 300 > tc_time_remaining[root_wtm];
 }
 
+// A search under way for the helpers: they stay awake while it runs.
+struct SearchActivity {
+  SearchActivity() { BeginSearchActivity(); }
+  ~SearchActivity() { EndSearchActivity(); }
+  SearchActivity(const SearchActivity&) = delete;
+  SearchActivity& operator=(const SearchActivity&) = delete;
+};
+
 // The side to move attacks the other king.
 bool KingCanBeTaken(const SearchBlock* block, int wtm) {
   const int king = block->position.king_square[Flip(wtm)];
@@ -201,6 +209,7 @@ int IterativeDeepening(int wtm, int kind, int root_list_ready) {
   SearchBlock* block = search_blocks[0];
   const int other = Flip(wtm);
   own_profile = &thread_profiles[0];
+  const SearchActivity activity;
   // Block 1 takes a copy of the root line at a root fail high.
   if (!search_blocks[1]) AllocateThreadBlocks(0);
   TrimRepetitionLists(block);

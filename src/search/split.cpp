@@ -137,9 +137,16 @@ int SplitSearch(SearchBlock* block) {
   block->child_count.store(lent, std::memory_order_release);
   smp_splits++;
   if (own_profile) ProfileAdd(own_profile->splits, 1);
-  for (int k = 0; k < count; k++)
-    if (block->children[k]) thread_work[k].store(block->children[k], std::memory_order_release);
+  bool sleeper = false;
+  for (int k = 0; k < count; k++) {
+    if (!block->children[k]) continue;
+    thread_work[k].store(block->children[k], std::memory_order_seq_cst);
+    sleeper = sleeper || helper_asleep[k].load(std::memory_order_seq_cst);
+  }
   smp_lock.Unlock();
+  // Outside a search a helper may sleep (a split made by a caller of the
+  // search routines other than the driver).
+  if (sleeper) WakeIdleHelpers();
   ThreadIdleLoop(owner, block);
   return 1;
 }

@@ -29,6 +29,8 @@ alignas(64) std::atomic<int> threads_idle{0};
 alignas(64) std::atomic<SearchBlock*> thread_work[kMaxThreads];
 alignas(64) std::atomic<int> thread_state[kMaxThreads];
 ThreadCountdown helper_countdowns[kMaxThreads];
+alignas(64) std::atomic<int> searches_running{0};
+std::atomic<int> helper_asleep[kMaxThreads];
 
 int smp_splits = 0;
 int smp_aborts = 0;
@@ -39,6 +41,10 @@ alignas(64) SpinLock smp_lock;
 alignas(64) SpinLock root_lock;
 
 namespace {
+
+// Raised by every wake: a helper that saw one value before it last looked at
+// its slot and the running searches sleeps only while the value stands.
+alignas(64) std::atomic<uint32_t> wake_generation{0};
 
 SearchBlock* ThreadBlock(int thread, int i) {
   return search_blocks[thread * kSplitBlocksPerThread + i];
@@ -86,6 +92,18 @@ bool LaunchHelperThread(int thread) {
   return true;
 }
 
+// Sleeps until a wake comes, unless work or a search came first. The wake
+// count is read before the slot and the searches are looked at: a wake that
+// comes after that look changes the count, and the wait does not begin.
+void SleepUntilWoken(int thread) {
+  const uint32_t seen = wake_generation.load(std::memory_order_seq_cst);
+  helper_asleep[thread].store(1, std::memory_order_seq_cst);
+  if (!thread_work[thread].load(std::memory_order_seq_cst) &&
+      searches_running.load(std::memory_order_seq_cst) == 0)
+    wake_generation.wait(seen, std::memory_order_seq_cst);
+  helper_asleep[thread].store(0, std::memory_order_seq_cst);
+}
+
 // Waits until helper t, told to end, is gone; false after limit centiseconds.
 bool WaitForHelperEnd(int thread, int limit) {
   const int start = ClockCentiseconds();
@@ -97,6 +115,18 @@ bool WaitForHelperEnd(int thread, int limit) {
 }
 
 }  // namespace
+
+void WakeIdleHelpers() {
+  wake_generation.fetch_add(1, std::memory_order_seq_cst);
+  wake_generation.notify_all();
+}
+
+void BeginSearchActivity() {
+  searches_running.fetch_add(1, std::memory_order_seq_cst);
+  WakeIdleHelpers();
+}
+
+void EndSearchActivity() { searches_running.fetch_sub(1, std::memory_order_seq_cst); }
 
 void ResetLocks() {
   smp_lock.Unlock();
@@ -199,7 +229,8 @@ int EndHelperThreads(int first_thread, int limit) {
   for (int t = 1; t < first_thread && t < kMaxThreads; t++)
     if (thread_state[t].load(std::memory_order_acquire) != kThreadAbsent) staying++;
   for (int t = first_thread; t < kMaxThreads; t++)
-    thread_work[t].store(kTerminateThread, std::memory_order_release);
+    thread_work[t].store(kTerminateThread, std::memory_order_seq_cst);
+  WakeIdleHelpers();
   const int start = ClockCentiseconds();
   for (int t = first_thread; t < kMaxThreads; t++) {
     while (thread_state[t].load(std::memory_order_acquire) != kThreadAbsent ||
@@ -243,7 +274,8 @@ void ThreadIdleLoop(int thread, SearchBlock* waiting) {
     threads_idle.fetch_add(1, std::memory_order_relaxed);
     smp_lock.Unlock();
     const uint64_t wait_start = waiting ? ProfileNow() : 0;
-    for (;;) {
+    uint64_t idle_since = 0;
+    for (int spins = 0;; spins++) {
       SearchBlock* work = slot.load(std::memory_order_acquire);
       const bool children_done =
           waiting && waiting->child_count.load(std::memory_order_acquire) == 0;
@@ -252,6 +284,20 @@ void ThreadIdleLoop(int thread, SearchBlock* waiting) {
       if (work == kTerminateThread && (!waiting || children_done)) break;
       if (children_done) break;
       SpinLock::Pause();
+      // An owner waits inside a search, for work of that search: it spins.
+      // A helper without work spins while a search runs, so that a split
+      // finds it at once, and for a moment after; then it sleeps.
+      if (waiting || (spins & 255)) continue;
+      if (searches_running.load(std::memory_order_relaxed) > 0) {
+        idle_since = 0;
+        continue;
+      }
+      const uint64_t now = ProfileNow();
+      if (!idle_since) idle_since = now;
+      if (now - idle_since >= kIdleSpinNanoseconds) {
+        SleepUntilWoken(thread);
+        idle_since = 0;
+      }
     }
     if (waiting) ProfileAdd(profile.owner_wait_ns, ProfileNow() - wait_start);
     smp_lock.Lock();

@@ -30,6 +30,26 @@ extern std::atomic<int> threads_idle;
 extern std::atomic<SearchBlock*> thread_work[kMaxThreads];
 inline SearchBlock* const kTerminateThread = reinterpret_cast<SearchBlock*>(~uintptr_t{0});
 
+// Searches under way (a book search may run inside another). While none
+// runs, an idle helper spins for a moment and then sleeps: an engine that
+// waits uses no processor.
+extern std::atomic<int> searches_running;
+// Per helper: 1 while it sleeps, waiting to be woken.
+extern std::atomic<int> helper_asleep[kMaxThreads];
+// How long an idle helper spins after the last search before it sleeps, in
+// nanoseconds: long enough that a ponder search started right after the
+// engine's move finds it awake.
+constexpr uint64_t kIdleSpinNanoseconds = 20000000;
+
+// Marks a search as running and wakes the sleeping helpers; and marks its
+// end. Called by the search driver around every search.
+void BeginSearchActivity();
+void EndSearchActivity();
+
+// Wakes every sleeping helper, so that it looks at its work slot and at the
+// running searches again.
+void WakeIdleHelpers();
+
 // Per helper: where it is in its life. A slot is served by one thread only:
 // a helper is started only while its state is kThreadAbsent, and a helper
 // sets that state as the very last thing it does.

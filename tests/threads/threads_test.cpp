@@ -84,6 +84,23 @@ TEST_F(ThreadTest, HelperOnItsWayOutIsNotServedTwice) {
   EXPECT_EQ(threads_started.load(), 3);
 }
 
+// Between searches the helpers sleep; the next search wakes them and they
+// share its work again, and the end of the helpers reaches sleepers too.
+TEST_F(ThreadTest, IdleHelpersSleepBetweenSearchesAndWakeForTheNext) {
+  smp_min_split_nodes = 200;
+  for (int search = 0; search < 3; search++) {
+    Search(kCastled, 8, 4);
+    EXPECT_GT(smp_splits, 0) << "search " << search;
+    EXPECT_EQ(searches_running.load(), 0);
+    WithinSeconds(60, "the helpers' sleep", [] {
+      for (int t = 1; t < 4; t++)
+        while (!helper_asleep[t].load()) std::this_thread::yield();
+    });
+  }
+  EXPECT_EQ(EndHelperThreads(1, kThreadEndWait), 1);
+  for (int t = 1; t < 4; t++) EXPECT_EQ(helper_asleep[t].load(), 0) << "thread " << t;
+}
+
 TEST_F(ThreadTest, EndingFromAThreadOnEndsOnlyThoseAtOrAboveIt) {
   max_threads = 6;
   WithinSeconds(60, "the thread start", [] { StartHelperThreads(); });
