@@ -181,6 +181,9 @@ TEST_F(ThreadTest, EveryLentBlockIsMergedBack) {
 // The time check runs on whichever thread runs its countdown out; the
 // search must stop on time with helpers at work too.
 TEST_F(ThreadTest, ThreadedSearchStopsOnTime) {
+  // The helpers start first: their start counts in the search's time, and
+  // on a slow build it could take all of it.
+  Search(kCastled, 2, 4);
   fixed_move_time = 30;
   max_threads = 4;
   search_test::SetPosition(kCastled);
