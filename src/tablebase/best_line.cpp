@@ -117,10 +117,11 @@ void ShowTablebaseLine(SearchBlock* block, int wtm) {
       text += std::to_string(number);
       text += '.';
     }
-    const bool mate_given = text.find('#') != std::string::npos;
     text += " ";
     text += MoveToSan(block, best, 1, side);
-    if (!mate_given && legal > 1 && unique) text += "!";
+    // No mark after a mate, the one move of a forced reply, or a move that
+    // others match.
+    if (text.find('#') == std::string::npos && legal > 1 && unique) text += "!";
     steps.push_back(LineStep{key, block->position.pawn_hash_key, block->status[1], best, side});
     ApplyMove(block, 1, best, side);
     block->status[1] = block->status[2];

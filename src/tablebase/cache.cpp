@@ -9,8 +9,7 @@
 #include "platform/files.h"
 #include "search/output.h"
 #include "tablebase/block_decoder.h"
-#include "tablebase/compressed_index.h"
-#include "tablebase/decode_pool.h"
+#include "tablebase/compressed_blocks.h"
 #include "tablebase/material.h"
 
 uint32_t egtb_cache_blocks = 0;
@@ -163,27 +162,6 @@ FILE* OpenPiece(TableDescriptor& table, int side, int piece) {
   return file;
 }
 
-// The one place a block of a compressed piece is loaded: its coded bytes
-// are read under the side's file lock, which is held on entry and released
-// here, and decoded outside every lock, with a decoder from the pool.
-bool LoadCompressedPieceBlock(TableDescriptor& table, int side, int piece, uint32_t block,
-                              FILE* file, uint8_t* data) {
-  const CompressedIndex* index = table.block_index[side][piece];
-  int entry = 0;
-  DecodeBlockState* state = TakeDecodeBlock(&entry);
-  const bool read = state && block < static_cast<uint32_t>(index->block_count) &&
-                    InitDecodeBlock(state, data) == 0 &&
-                    LoadCompressedBlock(state, index, file, static_cast<int32_t>(block)) == 0;
-  if (state && !read) clearerr(file);
-  table.file_lock[side].Unlock();
-  if (!state) return false;
-  const bool decoded =
-      read &&
-      DecodeBlock(state, index, DecodedBlockLength(index, static_cast<int32_t>(block))) == 0;
-  ReturnDecodeBlock(state, entry);
-  return decoded;
-}
-
 // Loads block `block` of a table side into data. A failed seek or read
 // fails this load only; the piece stays registered for the next probe.
 bool LoadBlock(int table_number, int side, uint32_t block, uint8_t* data) {
@@ -199,7 +177,7 @@ bool LoadBlock(int table_number, int side, uint32_t block, uint8_t* data) {
     return false;
   }
   if (table.block_index[side][piece])
-    return LoadCompressedPieceBlock(table, side, piece, inner, file, data);
+    return LoadCompressedCacheBlock(table, side, piece, inner, data);
   // Registration checked the file's size; a read that finds less than the
   // block's share of it means the file changed since, and fails.
   const uint64_t start = static_cast<uint64_t>(inner) * kTableBlockBytes;

@@ -102,17 +102,13 @@ bool CheckPieceFile(const TableDescriptor& d, int side, int piece, const std::st
                 ReadFailureReason(code));
     return false;
   }
-  const CompressedIndex& header = **index;
-  const uint64_t data_bytes =
-      static_cast<uint64_t>(header.block_count - 1) * static_cast<uint64_t>(header.block_size) +
-      static_cast<uint64_t>(header.last_block_size);
   bool usable = true;
-  if (header.block_size != static_cast<int32_t>(kTableBlockBytes)) {
-    PrintMasked(4095, "ERROR:  %s: unsupported block size %d; it is not used\n", name.c_str(),
-                header.block_size);
+  if (CompressedBlockSize(**index) != kTableBlockBytes) {
+    PrintMasked(4095, "ERROR:  %s: unsupported block size %u; it is not used\n", name.c_str(),
+                CompressedBlockSize(**index));
     usable = false;
-  } else if (!CheckTableFileSize(d.number, side, piece, data_bytes)) {
-    ReportSize(name, "decodes to", data_bytes, PieceBytes(d, side, piece));
+  } else if (!CheckTableFileSize(d.number, side, piece, CompressedDataBytes(**index))) {
+    ReportSize(name, "decodes to", CompressedDataBytes(**index), PieceBytes(d, side, piece));
     usable = false;
   }
   if (!usable) {

@@ -15,7 +15,7 @@ TEST(BitReaderTest, TakesMostSignificantBitsFirstAcrossRefills) {
     int bits;
     uint32_t value;
   } takes[] = {
-      {1, 1},    {3, 0b010},  {8, 0xC5}, {4, 0x3},  // the first 16 bits
+      {1, 1},       {3, 0b010},   {8, 0xC5},  {4, 0x3},  // the first 16 bits
       {13, 0x1E01}, {16, 0xF02F}, {3, 0b110}, {0, 0},
   };
   int64_t left = 48;

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file.resize(file.size() + 4);
   PutBigEndian32(&file, 64, static_cast<uint32_t>(file.size()));
   InitCrc32Table();
-  PutBigEndian32(&file, file.size() - 4, ComputeCrc32(file.data(), static_cast<int64_t>(file.size() - 4)));
+  PutBigEndian32(&file, file.size() - 4,
+                 ComputeCrc32(file.data(), static_cast<int64_t>(file.size() - 4)));
   file.insert(file.end(), block, block + block_length);
 
   FILE* stream = tmpfile();

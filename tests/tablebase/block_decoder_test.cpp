@@ -40,21 +40,25 @@ TEST(BlockDecoderTest, LiteralsAndMatchesOfEveryKind) {
     std::vector<BlockSymbol> symbols;
     std::string decoded;
   } cases[] = {
-      {"distance 1, length 100 repeats the last byte", {Literal('A'), Literal('C'), MatchOf(0, 100)},
+      {"distance 1, length 100 repeats the last byte",
+       {Literal('A'), Literal('C'), MatchOf(0, 100)},
        "AC" + std::string(100, 'C')},
       {"length code 0 copies one byte of the four it writes",
-       {Literal('x'), Literal('y'), MatchOf(1, 1), Literal('z')}, "xyxz"},
-      {"a short match shorter than its distance", {Literal('a'), Literal('b'), Literal('c'),
-                                                    Literal('d'), Literal('e'), MatchOf(4, 3)},
+       {Literal('x'), Literal('y'), MatchOf(1, 1), Literal('z')},
+       "xyxz"},
+      {"a short match shorter than its distance",
+       {Literal('a'), Literal('b'), Literal('c'), Literal('d'), Literal('e'), MatchOf(4, 3)},
        "abcdeabc"},
-      {"a short match longer than its distance", {Literal('a'), Literal('b'), MatchOf(1, 4)},
+      {"a short match longer than its distance",
+       {Literal('a'), Literal('b'), MatchOf(1, 4)},
        "ababab"},
       {"lengths 15, 16 and 17 around the first extra bit",
-       {Literal('q'), MatchOf(0, 15), MatchOf(0, 16), MatchOf(0, 17)}, std::string(49, 'q')},
+       {Literal('q'), MatchOf(0, 15), MatchOf(0, 16), MatchOf(0, 17)},
+       std::string(49, 'q')},
       {"a long match at distance 20 moves 16 bytes at a time",
-       {Literal('0'), Literal('1'), Literal('2'), Literal('3'), Literal('4'), Literal('5'),
-        Literal('6'), Literal('7'), Literal('8'), Literal('9'), Literal('a'), Literal('b'),
-        Literal('c'), Literal('d'), Literal('e'), Literal('f'), Literal('g'), Literal('h'),
+       {Literal('0'), Literal('1'), Literal('2'),   Literal('3'), Literal('4'), Literal('5'),
+        Literal('6'), Literal('7'), Literal('8'),   Literal('9'), Literal('a'), Literal('b'),
+        Literal('c'), Literal('d'), Literal('e'),   Literal('f'), Literal('g'), Literal('h'),
         Literal('i'), Literal('j'), MatchOf(19, 45)},
        [] {
          std::string s = "0123456789abcdefghij";
@@ -81,14 +85,22 @@ TEST(BlockDecoderTest, BadStreamsFailTheBlock) {
     uint32_t length;
     int code;
   } cases[] = {
-      {"a distance before the block's start", {Literal('a'), Literal('b'), MatchOf(2, 1)}, 3,
+      {"a distance before the block's start",
+       {Literal('a'), Literal('b'), MatchOf(2, 1)},
+       3,
        kDecodeMatchBeforeStart},
       {"a match at the very first byte", {MatchOf(0, 4)}, 4, kDecodeMatchBeforeStart},
-      {"a match one byte past the block's end", {Literal('a'), MatchOf(0, 10)}, 10,
+      {"a match one byte past the block's end",
+       {Literal('a'), MatchOf(0, 10)},
+       10,
        kDecodeMatchPastEnd},
       {"length code 31 with all 17 extra bits: 262157 bytes",
-       {Literal('a'), {Match(0, 31), 0x1FFFF, 17}}, 8192, kDecodeMatchPastEnd},
-      {"the stream ends before the block does", {Literal('a'), Literal('b')}, 40,
+       {Literal('a'), {Match(0, 31), 0x1FFFF, 17}},
+       8192,
+       kDecodeMatchPastEnd},
+      {"the stream ends before the block does",
+       {Literal('a'), Literal('b')},
+       40,
        kDecodeStreamPastEnd},
   };
   for (const auto& c : cases) {
@@ -105,7 +117,8 @@ TEST(BlockDecoderTest, AMatchAtADistanceOfZeroFails) {
   spec.code_lengths = FlatCode();
   spec.distances[5] = 0;
   spec.last_block_size = 3;
-  ReadIndex read(BuildFile(spec, {EncodeBlock(FlatCode(), {Literal('a'), Literal('b'), MatchOf(5, 1)})}));
+  ReadIndex read(
+      BuildFile(spec, {EncodeBlock(FlatCode(), {Literal('a'), Literal('b'), MatchOf(5, 1)})}));
   ASSERT_EQ(read.code, 0);
   Decoder decoder;
   EXPECT_EQ(decoder.Decode(read, 0), kDecodeMatchBeforeStart);
@@ -136,8 +149,10 @@ TEST(BlockDecoderTest, RefusesBadRequestsAndBadStates) {
   ReadIndex read(BuildFile(spec, {EncodeBlock(FlatCode(), {Literal('a'), Literal('b')})}));
   ASSERT_EQ(read.code, 0);
   Decoder decoder;
-  EXPECT_EQ(LoadCompressedBlock(decoder.state, read.index, read.file.get(), 1), kDecodeLoadBadBlock);
-  EXPECT_EQ(LoadCompressedBlock(decoder.state, read.index, read.file.get(), -1), kDecodeLoadBadBlock);
+  EXPECT_EQ(LoadCompressedBlock(decoder.state, read.index, read.file.get(), 1),
+            kDecodeLoadBadBlock);
+  EXPECT_EQ(LoadCompressedBlock(decoder.state, read.index, read.file.get(), -1),
+            kDecodeLoadBadBlock);
   EXPECT_EQ(DecodeBlock(decoder.state, read.index, 2), kDecodeBadState) << "no block loaded";
   ASSERT_EQ(LoadCompressedBlock(decoder.state, read.index, read.file.get(), 0), 0);
   EXPECT_EQ(DecodeBlock(decoder.state, read.index, 0), kDecodeBadLength);
@@ -147,7 +162,8 @@ TEST(BlockDecoderTest, RefusesBadRequestsAndBadStates) {
   EXPECT_EQ(InitDecodeBlock(nullptr, decoder.area.data()), kDecodeInitNoState);
   EXPECT_EQ(AllocDecodeBlock(nullptr), kDecodeAllocNoOut);
   decoder.state->magic = 0;
-  EXPECT_EQ(LoadCompressedBlock(decoder.state, read.index, read.file.get(), 0), kDecodeLoadBadState);
+  EXPECT_EQ(LoadCompressedBlock(decoder.state, read.index, read.file.get(), 0),
+            kDecodeLoadBadState);
   EXPECT_EQ(DecodeBlock(decoder.state, read.index, 1), kDecodeBadState);
 }
 
@@ -187,7 +203,8 @@ TEST(BlockDecoderTest, RandomStreamsDecodeWholeAndInParts) {
       const uint32_t room = length - static_cast<uint32_t>(expected.size());
       const int slot = static_cast<int>(random() % kMatchDistanceSlots);
       if (expected.size() <= static_cast<size_t>(slot) || random() % 3 == 0) {
-        const unsigned char c = static_cast<unsigned char>(random() % 4 == 0 ? random() : 'a' + random() % 3);
+        const unsigned char c =
+            static_cast<unsigned char>(random() % 4 == 0 ? random() : 'a' + random() % 3);
         symbols.push_back({c});
         expected.push_back(c);
         continue;

@@ -28,9 +28,8 @@ constexpr uint64_t kAnyTableSize = uint64_t{1} << 40;
 struct HeaderSpec {
   std::vector<uint32_t> block_lengths;  // compressed lengths, 8192 for a whole stored block
   uint32_t last_block_size = 8192;
-  std::array<uint32_t, kMatchDistanceSlots> distances = {1,  2,  3,  4,  5,  6,  7,  8,
-                                                         9,  10, 11, 12, 13, 14, 15, 16,
-                                                         17, 18, 19, 20, 21, 22, 23, 24};
+  std::array<uint32_t, kMatchDistanceSlots> distances = {
+      1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
   std::vector<uint8_t> code_lengths;  // the block code's 1024 lengths; empty: all 0
   int log2 = kTableBlockLog2;
 };
@@ -76,7 +75,8 @@ inline Bytes BuildHeader(const HeaderSpec& spec) {
 // A header followed by the blocks; spec's lengths are those of the blocks.
 inline Bytes BuildFile(HeaderSpec spec, const std::vector<Bytes>& blocks) {
   spec.block_lengths.clear();
-  for (const Bytes& block : blocks) spec.block_lengths.push_back(static_cast<uint32_t>(block.size()));
+  for (const Bytes& block : blocks)
+    spec.block_lengths.push_back(static_cast<uint32_t>(block.size()));
   Bytes file = BuildHeader(spec);
   for (const Bytes& block : blocks) file.insert(file.end(), block.begin(), block.end());
   return file;
@@ -92,7 +92,8 @@ struct BlockSymbol {
 inline int Match(int slot, int length_code) { return 256 + 32 * slot + length_code; }
 
 // The coded bytes of the symbols under the canonical code of lengths.
-inline Bytes EncodeBlock(const std::vector<uint8_t>& lengths, const std::vector<BlockSymbol>& symbols) {
+inline Bytes EncodeBlock(const std::vector<uint8_t>& lengths,
+                         const std::vector<BlockSymbol>& symbols) {
   std::vector<uint32_t> codes(lengths.size());
   AssignCanonicalCodes(lengths.data(), static_cast<int>(lengths.size()), codes.data());
   Bytes out;
@@ -172,7 +173,8 @@ struct Decoder {
 
 // Every block of a compressed file, decoded and joined: 0 or the first
 // failure code.
-inline int DecodeWholeFile(const Bytes& file, Bytes* plain, uint64_t max_data_bytes = kAnyTableSize) {
+inline int DecodeWholeFile(const Bytes& file, Bytes* plain,
+                           uint64_t max_data_bytes = kAnyTableSize) {
   ReadIndex read(file, max_data_bytes);
   if (read.code) return read.code;
   Decoder decoder;

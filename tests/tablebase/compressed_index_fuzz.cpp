@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t header_length = BigEndian32(bytes.data() + 64);
     if (header_length >= 84 && header_length <= size) {
       const uint32_t checksum = ComputeCrc32(bytes.data(), header_length - 4);
-      for (int i = 0; i < 4; i++) bytes[header_length - 4 + i] = static_cast<unsigned char>(checksum >> (24 - 8 * i));
+      for (int i = 0; i < 4; i++)
+        bytes[header_length - 4 + i] = static_cast<unsigned char>(checksum >> (24 - 8 * i));
     }
   }
   FILE* file = tmpfile();
@@ -48,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         InitDecodeBlock(state, area.data());
         if (LoadCompressedBlock(state, index, file, i) != 0) continue;
         // Block 0 in two parts, the others whole.
-        if (i == 0 && state->expected_length > 1) DecodeBlock(state, index, state->expected_length / 2);
+        if (i == 0 && state->expected_length > 1)
+          DecodeBlock(state, index, state->expected_length / 2);
         DecodeBlock(state, index, state->expected_length);
       }
       free(state);

@@ -42,7 +42,8 @@ TEST(CompressedIndexTest, OffsetsComeFromTheLengthsThroughAnchorsAndDeltas) {
   }
   EXPECT_EQ(DecodedBlockLength(index, 0), 8192);
   EXPECT_EQ(DecodedBlockLength(index, 39), 1234);
-  for (int slot = 0; slot < kMatchDistanceSlots; slot++) EXPECT_EQ(index->distances[slot], slot + 1);
+  for (int slot = 0; slot < kMatchDistanceSlots; slot++)
+    EXPECT_EQ(index->distances[slot], slot + 1);
 }
 
 TEST(CompressedIndexTest, SixteenBlocksShareTheirEndAsTwoAnchors) {
@@ -85,7 +86,8 @@ TEST(CompressedIndexTest, DamagedHeadersAreRefusedWithTheirCode) {
       {"a banner byte changed", [](Bytes* f, size_t) { (*f)[10] ^= 1; }, true, kIndexBadBanner},
       {"header length 83", [](Bytes* f, size_t) { PutBigEndian(f, 64, 83); }, false,
        kIndexBadBlockSizeOrLength},
-      {"block size 2^17", [](Bytes* f, size_t) { (*f)[70] = 17; }, true, kIndexBadBlockSizeOrLength},
+      {"block size 2^17", [](Bytes* f, size_t) { (*f)[70] = 17; }, true,
+       kIndexBadBlockSizeOrLength},
       {"23 distance slots", [](Bytes* f, size_t) { (*f)[71] = 23; }, true, kIndexBadDistanceSlots},
       {"fixed tail changed", [](Bytes* f, size_t) { (*f)[79] = 0; }, true, kIndexBadFixedTail},
       {"a bit of the length stream flipped", [](Bytes* f, size_t) { (*f)[80 + 8 * 3 + 2] ^= 4; },
@@ -101,9 +103,8 @@ TEST(CompressedIndexTest, DamagedHeadersAreRefusedWithTheirCode) {
       {"no block", [](Bytes* f, size_t) { PutBigEndian(f, 72, 0); }, true, kIndexBadBlockCount},
       {"a block count the header cannot hold", [](Bytes* f, size_t) { PutBigEndian(f, 72, 1000); },
        true, kIndexHeaderTooShort},
-      {"a block count near 2^32: more than any table", [](Bytes* f, size_t) {
-         PutBigEndian(f, 72, 0xFFFFFFF0u);
-       }, true, kIndexBadBlockCount},
+      {"a block count near 2^32: more than any table",
+       [](Bytes* f, size_t) { PutBigEndian(f, 72, 0xFFFFFFF0u); }, true, kIndexBadBlockCount},
   };
   const HeaderSpec spec = WholeBlocks(3);
   const size_t header_length = BuildHeader(spec).size();

@@ -47,7 +47,8 @@ TEST(CompressedWriterTest, EveryKindOfDataReadsBackAsItWas) {
          std::copy(noise.begin(), noise.end(), data.begin() + 9 * 8192);
          return data;
        }()},
-      {"every byte value in turn", [] {
+      {"every byte value in turn",
+       [] {
          Bytes data(3 * 8192 + 1000);
          for (size_t i = 0; i < data.size(); i++) data[i] = static_cast<unsigned char>(i);
          return data;
@@ -75,7 +76,8 @@ TEST(CompressedWriterTest, BlocksThatCodingDoesNotShrinkAreStored) {
   std::string error;
   ASSERT_TRUE(CompressTable(noise.data(), noise.size(), &file, &stats, &error)) << error;
   EXPECT_EQ(stats.stored_blocks, 6);
-  EXPECT_EQ(file.size(), stats.header_bytes + noise.size()) << "stored blocks are the bytes as they are";
+  EXPECT_EQ(file.size(), stats.header_bytes + noise.size())
+      << "stored blocks are the bytes as they are";
   EXPECT_TRUE(std::equal(noise.begin(), noise.end(), file.begin() + stats.header_bytes));
 }
 

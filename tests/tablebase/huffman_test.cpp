@@ -24,7 +24,8 @@ std::vector<int> DecodeAll(const std::vector<int16_t>& table, int width,
   BitReader reader;
   StartBitReader(&reader, bytes.data(), static_cast<uint32_t>(bytes.size()));
   std::vector<int> symbols;
-  for (int i = 0; i < count; i++) symbols.push_back(DecodeHuffmanSymbol(&reader, table.data(), width));
+  for (int i = 0; i < count; i++)
+    symbols.push_back(DecodeHuffmanSymbol(&reader, table.data(), width));
   EXPECT_GE(BitsLeft(reader), 0);
   return symbols;
 }
@@ -176,7 +177,10 @@ TEST(CodeLengthReaderTest, MalformedDescriptionsAreRefused) {
     int n;
     int code;
   } cases[] = {
-      {"a zero run past the last length", {{0, 1}, {3, 5}, {4, 3}, {0, 3}, {2, 4}}, 3, kZeroRunPastEnd},
+      {"a zero run past the last length",
+       {{0, 1}, {3, 5}, {4, 3}, {0, 3}, {2, 4}},
+       3,
+       kZeroRunPastEnd},
       {"a zero run up to the last length", {{0, 1}, {3, 5}, {4, 3}, {0, 3}, {1, 4}}, 3, 0},
       {"width 0", {{0, 1}, {0, 5}}, 3, kZeroLengthWidth},
       {"a length above 31 in a wide entry", {{0, 1}, {6, 5}, {40, 6}}, 1, kCodeTooLong},
