@@ -21,6 +21,7 @@
 #include "tablebase/cache.h"
 #include "tablebase/probe.h"
 #include "tablebase/registration.h"
+#include "tablebase/verify.h"
 
 int adaptive_nps = 0;
 uint64_t adaptive_hash_min = 0;
@@ -36,7 +37,7 @@ namespace {
 int64_t MachineMemoryBytes() {
   const uint64_t memory = PhysicalMemoryBytes();
   return memory && memory < static_cast<uint64_t>(INT64_MAX) ? static_cast<int64_t>(memory)
-                                                              : INT64_MAX;
+                                                             : INT64_MAX;
 }
 
 }  // namespace
@@ -267,6 +268,10 @@ int CommandEgtb(SearchBlock* block) {
     egtb_max_men = 0;
     return 1;
   }
+  // Files of the right size may still hold junk or another table: those
+  // are said and left out.
+  egtb_max_men = VerifyTablebases();
+  if (!egtb_max_men) return 1;
   egtb_initialized = 1;
   return 1;
 }

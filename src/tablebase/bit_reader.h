@@ -10,8 +10,8 @@
 // touches a byte at or past size: what it looks ahead beyond the stream reads
 // as zero bits, and BitsLeft turns negative once such bits are taken.
 struct BitReader {
-  uint32_t bits;  // the next bit is the most significant one
-  int32_t count;  // valid bits in the window minus 16
+  uint32_t bits;       // the next bit is the most significant one
+  int32_t count;       // valid bits in the window minus 16
   uint32_t next_byte;  // offset of the next unread byte
   uint32_t size;       // bytes of the stream
   const unsigned char* data;

@@ -57,7 +57,7 @@ constexpr int kDecodeBadState = 218631;
 constexpr int kDecodeBadLength = 219399;
 constexpr int kDecodeAvailablePastBlock = 221446;
 constexpr int kDecodeStoredWithPending = 221958;
-constexpr int kDecodeStreamPastEnd = 222470;  // the symbols run past the block's bytes
+constexpr int kDecodeStreamPastEnd = 222470;     // the symbols run past the block's bytes
 constexpr int kDecodeMatchBeforeStart = 222726;  // a distance reaches before the block
 constexpr int kDecodeMatchPastEnd = 222982;      // a match runs past the block's end
 

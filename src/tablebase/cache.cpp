@@ -21,6 +21,12 @@ CacheNode* cache_nodes = nullptr;
 // Guards the LRU list, the free list and every node's LRU links. Taken
 // after a bucket lock, never before one.
 SpinLock lru_lock;
+// Counts the nodes put at the LRU head. A hit on a node put there fewer than
+// recent_window heads ago leaves the list alone: the node is among the
+// newest and far from the tail, and the probes of all threads, which hit
+// the same few blocks again and again, do not queue for the LRU lock.
+std::atomic<uint32_t> lru_clock{0};
+uint32_t recent_window = 0;
 CacheNode* lru_head = nullptr;
 CacheNode* lru_tail = nullptr;
 CacheNode* free_nodes = nullptr;
@@ -85,22 +91,25 @@ CacheNode* ClaimNode() {
   }
 }
 
-// Under the bucket's lock: to the front of the bucket's chain and the head
-// of the LRU list.
+// Under the bucket's lock: to the front of the bucket's chain and, unless
+// it went there lately, the head of the LRU list.
 void MoveToFront(CacheBucket& bucket, CacheNode* node) {
-  lru_lock.Lock();
-  if (node != lru_head) {
-    node->lru_prev->lru_next = node->lru_next;
-    if (node->lru_next)
-      node->lru_next->lru_prev = node->lru_prev;
-    else
-      lru_tail = node->lru_prev;
-    node->lru_prev = nullptr;
-    node->lru_next = lru_head;
-    lru_head->lru_prev = node;
-    lru_head = node;
+  if (lru_clock.load(std::memory_order_relaxed) - node->placed >= recent_window) {
+    lru_lock.Lock();
+    node->placed = lru_clock.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (node != lru_head) {
+      node->lru_prev->lru_next = node->lru_next;
+      if (node->lru_next)
+        node->lru_next->lru_prev = node->lru_prev;
+      else
+        lru_tail = node->lru_prev;
+      node->lru_prev = nullptr;
+      node->lru_next = lru_head;
+      lru_head->lru_prev = node;
+      lru_head = node;
+    }
+    lru_lock.Unlock();
   }
-  lru_lock.Unlock();
   if (node != bucket.head) {
     node->bucket_prev->bucket_next = node->bucket_next;
     if (node->bucket_next) node->bucket_next->bucket_prev = node->bucket_prev;
@@ -118,6 +127,7 @@ void Insert(CacheBucket& bucket, CacheNode* node) {
   if (bucket.head) bucket.head->bucket_prev = node;
   bucket.head = node;
   lru_lock.Lock();
+  node->placed = lru_clock.fetch_add(1, std::memory_order_relaxed) + 1;
   node->lru_prev = nullptr;
   node->lru_next = lru_head;
   if (lru_head)
@@ -212,6 +222,8 @@ void InitTablebaseCache(void* buffer, uint32_t bytes) {
   }
   cache_nodes = static_cast<CacheNode*>(buffer);
   egtb_cache_blocks = bytes / kCachedBlockBytes;
+  // Small caches keep an exact LRU order.
+  recent_window = egtb_cache_blocks >= 64 ? egtb_cache_blocks / 8 : 0;
   ResetTablebaseCache();
 }
 

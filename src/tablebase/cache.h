@@ -23,6 +23,7 @@ struct CacheNode {
   int32_t table;
   int32_t side;
   uint32_t block;       // over the whole side, whatever pieces it is split into
+  uint32_t placed;      // the LRU clock when it last went to the head
   CacheNode* lru_next;  // the next older node
   CacheNode* lru_prev;  // the next newer node, null at the head
   CacheNode* bucket_next;

@@ -99,9 +99,9 @@ int ProbeTablebaseValue(int table, int side, uint64_t index) {
   return byte == kNoTableValue ? kNoTableValue : SignedValueOfByte(byte);
 }
 
-int ProbeTablebase(SearchBlock* block, int ply, int wtm, int* score) {
+int TablebaseScore(const Position& position, int wtm, int enpassant, int draw, int* score) {
   TableEntry entry;
-  if (!FindTableEntry(block->position, wtm, block->status[ply].enpassant, &entry)) return 0;
+  if (!FindTableEntry(position, wtm, enpassant, &entry)) return 0;
   if (!TablebaseAvailable(entry.table, entry.side)) return 0;
   const int value = ProbeTablebaseValue(entry.table, entry.side, entry.index);
   if (value == kNoTableValue) return 0;
@@ -110,6 +110,10 @@ int ProbeTablebase(SearchBlock* block, int ply, int wtm, int* score) {
   else if (value < 0)
     *score = 2 * value + 32764;
   else
-    *score = draw_score[wtm];
+    *score = draw;
   return 1;
+}
+
+int ProbeTablebase(SearchBlock* block, int ply, int wtm, int* score) {
+  return TablebaseScore(block->position, wtm, block->status[ply].enpassant, draw_score[wtm], score);
 }

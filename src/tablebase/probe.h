@@ -36,6 +36,12 @@ int TablebaseAvailable(int table, int side);
 // table; kNoTableValue when the table gives none or its block is unreadable.
 int ProbeTablebaseValue(int table, int side, uint64_t index);
 
+// 1 and the tables' score of the position with wtm to move and the
+// en-passant target enpassant (0 none) in *score: a win in n moves
+// 32768 - 2n, a loss in n 2n - 32768, a draw `draw`; 0 and *score untouched
+// when no registered table gives it.
+int TablebaseScore(const Position& position, int wtm, int enpassant, int draw, int* score);
+
 // 1 and the score (centipawns, side to move's view, mate scores in the mate
 // range) in *score when a table holds block's position with wtm to move and
 // status[ply]'s en-passant square; 0 and *score untouched otherwise. Safe on

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "frontend/game_state.h"
@@ -103,6 +104,24 @@ TEST_F(BestLineTest, LongLinesAreWrappedAtBlanks) {
   // A rook mates within sixteen moves: the line holds that many at most.
   EXPECT_NE(joined.find(" 38. "), std::string::npos) << joined;
   EXPECT_EQ(joined.find(" 54. "), std::string::npos) << joined;
+}
+
+// Taking back an en-passant capture needs the status it was played from:
+// the line must leave the game position, its pawns and its en-passant
+// square, as it found them. (Here kpkp's files hold only draws, so the
+// capture into the won pawn ending is the one best move.)
+TEST_F(BestLineTest, AnEnPassantCaptureIsTakenBackWhole) {
+  const std::string directory = tablebase_test::FreshDirectory("en-passant");
+  for (const char* file : {"kpk.nbw", "kpk.nbb", "kqk.nbw", "kqk.nbb", "krk.nbw", "krk.nbb"})
+    std::filesystem::copy_file(*directory_ + "/" + file, directory + "/" + file);
+  tablebase_test::WriteTableFile(directory + "/kpkp.nbw", 3863492, false);
+  tablebase_test::WriteTableFile(directory + "/kpkp.nbb", 3863492, false);
+  ASSERT_EQ(RegisterTables(directory), 4);
+  const std::string line = Line("7k/8/8/3pP3/8/8/8/K7 w - d6 0 1");
+  EXPECT_EQ(line.rfind("1. exd6! ", 0), 0u) << line;
+  EXPECT_EQ(block_->position.board[D5], -pawn);
+  EXPECT_EQ(block_->position.board[D6], 0);
+  EXPECT_EQ(block_->status[0].enpassant, D6);
 }
 
 TEST_F(BestLineTest, ACastledKingDoesNotStopTheLine) {

@@ -88,6 +88,32 @@ TEST_F(TablebaseCacheTest, LeastRecentlyUsedBlockIsTheOneReplaced) {
   EXPECT_EQ(TablebaseAvailable(kKpk, 0), 0);
 }
 
+// In a cache of many blocks a block read again and again stays, however many
+// others pass through; one left alone goes when the others fill the cache.
+TEST_F(TablebaseCacheTest, AHotBlockOutlivesAStreamOfOthers) {
+  const int kpkp = TableNumber("kpkp");
+  const std::string path = directory_ + "/" + TableFileName(kpkp, 0);
+  const uint64_t entries = table_descriptors[kpkp].positions[0];  // 472 blocks
+  WriteTableFile(path, entries, true);
+  WriteTableFile(directory_ + "/" + TableFileName(kpkp, 1), entries, false);
+  ASSERT_EQ(RegisterTables(directory_, 100 * kCachedBlockBytes), 4);
+  auto read = [&](uint32_t block) { return ReadCachedTableByte(kpkp, 0, block, 3); };
+  auto expected = [](uint32_t block) { return PatternByte(uint64_t{block} * 8192 + 3); };
+  ASSERT_EQ(read(0), expected(0));
+  ASSERT_EQ(read(1), expected(1));
+  for (uint32_t block = 2; block < 400; block++) {
+    ASSERT_EQ(read(block), expected(block));
+    ASSERT_EQ(read(0), expected(0));
+  }
+  CloseTableFiles();
+  std::filesystem::remove(path);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(read(0), expected(0));
+  EXPECT_EQ(read(399), expected(399));
+  EXPECT_EQ(read(1), kNoTableValue);
+  testing::internal::GetCapturedStdout();
+}
+
 TEST_F(TablebaseCacheTest, AFailedReadFailsOnlyThatProbe) {
   ASSERT_EQ(RegisterTables(directory_), 3);
   // The file loses its last block after registration: reading it fails,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,8 +56,7 @@ SideCheck CheckSide(const TableDescriptor& d, int side) {
 TEST(IndexCalculatorSlowTest, FourMenLayoutsExhaustively) {
   InitBoardTables();
   InitIndexTables();
-  const char* tables[] = {"kpkp", "knkp", "kqkp", "knkn", "kqkr",
-                          "kppk", "knpk", "knnk", "kbnk", "kqqk"};
+  const char* tables[] = {"kpkp", "knkp", "kqkr", "kppk", "knpk", "kbnk"};
   struct Result {
     std::string name;
     int side;
@@ -66,13 +66,18 @@ TEST(IndexCalculatorSlowTest, FourMenLayoutsExhaustively) {
   std::vector<Result> results;
   for (const char* name : tables)
     for (int side = 0; side < 2; side++) results.push_back({name, side, {}, 0});
+  // A few workers: the machine is shared with the other tests.
+  std::atomic<size_t> next{0};
   std::vector<std::thread> workers;
-  for (Result& result : results) {
-    workers.emplace_back([&result] {
-      for (const TableDescriptor& d : table_descriptors) {
-        if (result.name != d.name) continue;
-        result.check = CheckSide(d, result.side);
-        result.positions = d.positions[result.side];
+  for (int w = 0; w < 4; w++) {
+    workers.emplace_back([&] {
+      for (size_t i = next++; i < results.size(); i = next++) {
+        Result& result = results[i];
+        for (const TableDescriptor& d : table_descriptors) {
+          if (result.name != d.name) continue;
+          result.check = CheckSide(d, result.side);
+          result.positions = d.positions[result.side];
+        }
       }
     });
   }

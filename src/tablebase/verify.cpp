@@ -1,0 +1,163 @@
+#include "tablebase/verify.h"
+
+#include <atomic>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "board/attacks.h"
+#include "board/legality.h"
+#include "board/movegen.h"
+#include "board/moves.h"
+#include "board/setup.h"
+#include "board/tables.h"
+#include "frontend/output.h"
+#include "tablebase/cache.h"
+#include "tablebase/descriptors.h"
+#include "tablebase/probe.h"
+
+namespace {
+
+// Samples per side: few for the large tables, whose samples cost a block
+// read each.
+int SamplesOf(int table) { return table < kFirstFiveMenTable ? 8 : 3; }
+constexpr int kPlacementAttempts = 2000;
+
+enum class Agreement { kAgrees, kDisagrees, kUnknown };
+
+bool Registered(const TableDescriptor& d) {
+  return TablebaseAvailable(d.number, 0) ||
+         (!(d.flags & kSymmetric) && TablebaseAvailable(d.number, 1));
+}
+
+// Puts the table's men on random squares until the position is legal with
+// the table's `side` to move (White the first-named side); false when no
+// legal one turned up.
+bool PlaceAtRandom(SearchBlock* block, const TableDescriptor& d, int side, std::mt19937* random) {
+  std::uniform_int_distribution<int> square(0, 63);
+  const int wtm = side == 0 ? white : black;
+  for (int attempt = 0; attempt < kPlacementAttempts; attempt++) {
+    int8_t* board = block->position.board;
+    for (int s = 0; s < 64; s++) board[s] = 0;
+    int colour = -1;
+    bool clash = false;
+    for (const char* c = d.name; *c && !clash; c++) {
+      if (*c == 'k') colour = colour < 0 ? white : black;
+      const int type = *c == 'k'   ? king
+                       : *c == 'q' ? queen
+                       : *c == 'r' ? rook
+                       : *c == 'b' ? bishop
+                       : *c == 'n' ? knight
+                                   : pawn;
+      const int s = square(*random);
+      clash = board[s] != 0 || (type == pawn && (s < 8 || s >= 56));
+      board[s] = static_cast<int8_t>(piece_codes[colour][type]);
+    }
+    if (clash) continue;
+    block->status[0] = block->status[1] = PlyStatus{};
+    SetBitboardsFromBoard(block);
+    if (!SquareAttacked(block, block->position.king_square[Flip(wtm)], wtm)) return true;
+  }
+  return false;
+}
+
+// Whether the entry of block's position (at ply 1) is the best its moves
+// reach, one move longer for a win; unknown when a move reaches a position
+// the registered tables do not give.
+Agreement CheckPosition(SearchBlock* block, int wtm) {
+  // A position no calculator numbers cannot be checked; an entry that is no
+  // value, where a legal position stands, is wrong.
+  TableEntry entry;
+  if (!FindTableEntry(block->position, wtm, 0, &entry)) return Agreement::kUnknown;
+  const TableDescriptor& d = table_descriptors[entry.table];
+  const int byte = ReadCachedTableByte(entry.table, StoredSide(d, entry.side),
+                                       static_cast<uint32_t>(entry.index >> 13),
+                                       static_cast<uint32_t>(entry.index & 8191));
+  if (byte == kNoTableValue) return Agreement::kUnknown;
+  if (byte == 127) return Agreement::kDisagrees;
+  int stored;
+  if (!TablebaseScore(block->position, wtm, 0, 0, &stored)) return Agreement::kUnknown;
+  Move moves[kMaxPositionMoves];
+  Move* end = ListCaptureMoves(block, 1, wtm, moves);
+  end = ListQuietMoves(block, 1, wtm, end);
+  int best = -kMate - 1;
+  bool legal = false, unknown = false;
+  for (const Move* move = moves; move < end && !unknown; move++) {
+    ApplyMove(block, 1, *move, wtm);
+    if (!SquareAttacked(block, block->position.king_square[wtm], Flip(wtm))) {
+      legal = true;
+      int child = 0;
+      if (block->position.TotalAllPieces > 2 &&
+          !TablebaseScore(block->position, Flip(wtm), block->status[2].enpassant, 0, &child))
+        unknown = true;
+      const int score = -child > 0 ? -child - 2 : -child;
+      if (score > best) best = score;
+    }
+    RetractMove(block, 1, *move, wtm);
+  }
+  if (unknown) return Agreement::kUnknown;
+  if (!legal)
+    best = SquareAttacked(block, block->position.king_square[wtm], Flip(wtm)) ? -kMate : 0;
+  return best == stored ? Agreement::kAgrees : Agreement::kDisagrees;
+}
+
+void LeaveOut(TableDescriptor& d) {
+  for (int side = 0; side < 2; side++)
+    for (auto& name : d.file_names[side]) name.store(nullptr, std::memory_order_release);
+}
+
+// The files registered for a table, one after another.
+std::string FilesOf(const TableDescriptor& d) {
+  std::string files;
+  for (int side = 0; side < 2; side++) {
+    for (const auto& name : d.file_names[side]) {
+      const char* path = name.load(std::memory_order_acquire);
+      if (!path) continue;
+      if (!files.empty()) files += ", ";
+      files += path;
+    }
+  }
+  return files;
+}
+
+int MenOfTable(int table) {
+  return table >= kFirstSixMenTable    ? 6
+         : table >= kFirstFiveMenTable ? 5
+         : table >= kFirstFourMenTable ? 4
+                                       : 3;
+}
+
+}  // namespace
+
+int VerifyTablebases() {
+  auto block = std::make_unique<SearchBlock>();
+  int men = 0;
+  for (int n = 1; n < kTableCount; n++) {
+    TableDescriptor& d = table_descriptors[n];
+    if (!Registered(d)) continue;
+    bool sound = true;
+    if (!(d.flags & kWide16)) {
+      for (int side = 0; side < 2 && sound; side++) {
+        if (!TablebaseAvailable(n, side)) continue;
+        std::mt19937 random(static_cast<unsigned>(n * 2 + side));
+        for (int sample = 0; sample < SamplesOf(n) && sound; sample++) {
+          if (!PlaceAtRandom(block.get(), d, side, &random)) break;
+          if (CheckPosition(block.get(), side == 0 ? white : black) != Agreement::kDisagrees)
+            continue;
+          // A wrong side makes the other side's entries disagree too, so
+          // the table's files are named together.
+          PrintMasked(4095,
+                      "ERROR:  the entries of table %s disagree with its moves: %s hold junk or "
+                      "another table; the table is not used\n",
+                      d.name, FilesOf(d).c_str());
+          sound = false;
+        }
+      }
+    }
+    if (sound)
+      men = MenOfTable(n);
+    else
+      LeaveOut(d);
+  }
+  return men;
+}
