@@ -7,6 +7,9 @@
 # usage: xboard_match.sh BRENOK [WORK_DIR]
 # With XBOARD_MATCH_BOOK naming a book file, Brenok plays with it as its
 # book.bin and must play book moves in the match.
+# With XBOARD_MATCH_POSITIONS naming a file of FEN lines, the games start
+# from its line XBOARD_MATCH_POSITION_INDEX (default 1); XBOARD_MATCH_ARGS
+# are given to Brenok as command-line arguments (commands, such as "egtb").
 # Installs xboard, Xvfb and the peer engine (Debian packages) when they are
 # missing; exits 77 (skipped) when they cannot be had. Ends only the
 # processes it started.
@@ -21,6 +24,9 @@ increment=${XBOARD_MATCH_INC:-0.1}
 # One match of $games games must end well inside the test's own time limit.
 match_limit=${XBOARD_MATCH_LIMIT:-120}
 book=${XBOARD_MATCH_BOOK:-}
+positions=${XBOARD_MATCH_POSITIONS:-}
+position_index=${XBOARD_MATCH_POSITION_INDEX:-1}
+engine_args=${XBOARD_MATCH_ARGS:-}
 
 case $engine in
   /*) ;;
@@ -199,7 +205,10 @@ run_match() {
   echo "match $label: $games games at $time_control+$increment, pondering $ponder"
   # Brenok's book and logs live in its working directory.
   [ -n "$book" ] && cp "$book" "$dir/book.bin"
-  DISPLAY=$display xboard -noGUI -fcp "$engine" -fd "$dir" -scp "$peer" -sd "$dir" \
+  local start=()
+  [ -n "$positions" ] && start=(-loadPositionFile "$positions" -loadPositionIndex "$position_index")
+  DISPLAY=$display xboard -noGUI -fcp "$engine${engine_args:+ $engine_args}" -fd "$dir" \
+    -scp "$peer" -sd "$dir" "${start[@]}" \
     -matchGames "$games" -tc "$time_control" -inc "$increment" -ponderNextMove "$ponder" \
     -saveGameFile "$dir/games.pgn" -xexit -debugMode true -nameOfDebugFile "$dir/debug.txt" \
     >"$dir/xboard.out" 2>&1 &
