@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "board/attacks.h"
 #include "board/fen.h"
 #include "board/setup.h"
 #include "board/tables.h"
@@ -36,6 +35,7 @@
 #include "tablebase/cache.h"
 #include "tablebase/descriptors.h"
 #include "tablebase/probe.h"
+#include "tablebase/random_position.h"
 #include "tablebase/registration.h"
 #include "tools/tablebase/table_generator.h"
 
@@ -55,31 +55,9 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 // Random legal positions of a table, either side to move.
 void AddSamples(const TableDescriptor& d, std::mt19937* random, SearchBlock* block,
                 std::vector<Sample>* samples) {
-  std::uniform_int_distribution<int> square(0, 63);
-  int added = 0;
-  while (added < kSamplesPerTable) {
-    for (int8_t& s : block->position.board) s = 0;
-    int colour = -1;
-    bool clash = false;
-    for (const char* c = d.name; *c && !clash; c++) {
-      if (*c == 'k') colour = colour < 0 ? white : black;
-      const int type = *c == 'k'   ? king
-                       : *c == 'q' ? queen
-                       : *c == 'r' ? rook
-                       : *c == 'b' ? bishop
-                       : *c == 'n' ? knight
-                                   : pawn;
-      const int s = square(*random);
-      clash = block->position.board[s] || (type == pawn && (s < 8 || s >= 56));
-      block->position.board[s] = static_cast<int8_t>(piece_codes[colour][type]);
-    }
-    if (clash) continue;
-    block->status[0] = block->status[1] = PlyStatus{};
-    SetBitboardsFromBoard(block);
+  for (int added = 0; added < kSamplesPerTable; added++) {
     const int wtm = added % 2 ? black : white;
-    if (SquareAttacked(block, block->position.king_square[Flip(wtm)], wtm)) continue;
-    samples->push_back({block->position, wtm});
-    added++;
+    if (PlaceRandomTablePosition(block, d, wtm, random)) samples->push_back({block->position, wtm});
   }
 }
 

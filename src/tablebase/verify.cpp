@@ -9,56 +9,23 @@
 #include "board/legality.h"
 #include "board/movegen.h"
 #include "board/moves.h"
-#include "board/setup.h"
-#include "board/tables.h"
 #include "frontend/output.h"
 #include "tablebase/cache.h"
 #include "tablebase/descriptors.h"
 #include "tablebase/probe.h"
+#include "tablebase/random_position.h"
 
 namespace {
 
 // Samples per side: few for the large tables, whose samples cost a block
 // read each.
 int SamplesOf(int table) { return table < kFirstFiveMenTable ? 8 : 3; }
-constexpr int kPlacementAttempts = 2000;
 
 enum class Agreement { kAgrees, kDisagrees, kUnknown };
 
 bool Registered(const TableDescriptor& d) {
   return TablebaseAvailable(d.number, 0) ||
          (!(d.flags & kSymmetric) && TablebaseAvailable(d.number, 1));
-}
-
-// Puts the table's men on random squares until the position is legal with
-// the table's `side` to move (White the first-named side); false when no
-// legal one turned up.
-bool PlaceAtRandom(SearchBlock* block, const TableDescriptor& d, int side, std::mt19937* random) {
-  std::uniform_int_distribution<int> square(0, 63);
-  const int wtm = side == 0 ? white : black;
-  for (int attempt = 0; attempt < kPlacementAttempts; attempt++) {
-    int8_t* board = block->position.board;
-    for (int s = 0; s < 64; s++) board[s] = 0;
-    int colour = -1;
-    bool clash = false;
-    for (const char* c = d.name; *c && !clash; c++) {
-      if (*c == 'k') colour = colour < 0 ? white : black;
-      const int type = *c == 'k'   ? king
-                       : *c == 'q' ? queen
-                       : *c == 'r' ? rook
-                       : *c == 'b' ? bishop
-                       : *c == 'n' ? knight
-                                   : pawn;
-      const int s = square(*random);
-      clash = board[s] != 0 || (type == pawn && (s < 8 || s >= 56));
-      board[s] = static_cast<int8_t>(piece_codes[colour][type]);
-    }
-    if (clash) continue;
-    block->status[0] = block->status[1] = PlyStatus{};
-    SetBitboardsFromBoard(block);
-    if (!SquareAttacked(block, block->position.king_square[Flip(wtm)], wtm)) return true;
-  }
-  return false;
 }
 
 // Whether the entry of block's position (at ply 1) is the best its moves
@@ -141,7 +108,7 @@ int VerifyTablebases() {
         if (!TablebaseAvailable(n, side)) continue;
         std::mt19937 random(static_cast<unsigned>(n * 2 + side));
         for (int sample = 0; sample < SamplesOf(n) && sound; sample++) {
-          if (!PlaceAtRandom(block.get(), d, side, &random)) break;
+          if (!PlaceRandomTablePosition(block.get(), d, side == 0 ? white : black, &random)) break;
           if (CheckPosition(block.get(), side == 0 ? white : black) != Agreement::kDisagrees)
             continue;
           // A wrong side makes the other side's entries disagree too, so

@@ -17,18 +17,11 @@ namespace {
 
 using tablebase_test::RegisterTables;
 
-class BestLineTest : public ::testing::Test {
+class BestLineTest : public tablebase_test::ThreeMenTablesTest {
  protected:
-  static void SetUpTestSuite() {
-    directory_ = new std::string(tablebase_test::GenerateTables({"kqk", "krk", "kpk"}));
-  }
-  static void TearDownTestSuite() {
-    delete directory_;
-    directory_ = nullptr;
-  }
   void SetUp() override {
     block_ = FixtureBlock();
-    ASSERT_EQ(RegisterTables(*directory_), 3);
+    ASSERT_EQ(RegisterTables(Directory()), 3);
     draw_score[0] = draw_score[1] = 0;
     display_options = 4095;
     line_length = 80;
@@ -50,11 +43,8 @@ class BestLineTest : public ::testing::Test {
     return text;
   }
 
-  static std::string* directory_;
   SearchBlock* block_ = nullptr;
 };
-
-std::string* BestLineTest::directory_ = nullptr;
 
 TEST_F(BestLineTest, Lines) {
   struct {
@@ -113,7 +103,7 @@ TEST_F(BestLineTest, LongLinesAreWrappedAtBlanks) {
 TEST_F(BestLineTest, AnEnPassantCaptureIsTakenBackWhole) {
   const std::string directory = tablebase_test::FreshDirectory("en-passant");
   for (const char* file : {"kpk.nbw", "kpk.nbb", "kqk.nbw", "kqk.nbb", "krk.nbw", "krk.nbb"})
-    std::filesystem::copy_file(*directory_ + "/" + file, directory + "/" + file);
+    std::filesystem::copy_file(Directory() + "/" + file, directory + "/" + file);
   tablebase_test::WriteTableFile(directory + "/kpkp.nbw", 3863492, false);
   tablebase_test::WriteTableFile(directory + "/kpkp.nbb", 3863492, false);
   ASSERT_EQ(RegisterTables(directory), 4);

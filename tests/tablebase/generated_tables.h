@@ -40,4 +40,21 @@ inline const GeneratedTable& Generated(const std::string& name) {
   return GeneratedSoFar().at(TableNumberOfName(name));
 }
 
+// A fixture whose test suite generates kqk, krk and kpk once (with the
+// tables their promotions need) and registers them before every test.
+class ThreeMenTablesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    directory_ = new std::string(GenerateTables({"kqk", "krk", "kpk"}));
+  }
+  static void TearDownTestSuite() {
+    delete directory_;
+    directory_ = nullptr;
+  }
+  static const std::string& Directory() { return *directory_; }
+
+ private:
+  static inline std::string* directory_ = nullptr;
+};
+
 }  // namespace tablebase_test

@@ -22,18 +22,11 @@ using tablebase_test::TablePosition;
 
 constexpr int kMatedNow = -kMate;
 
-class ProbeTest : public ::testing::Test {
+class ProbeTest : public tablebase_test::ThreeMenTablesTest {
  protected:
-  static void SetUpTestSuite() {
-    directory_ = new std::string(tablebase_test::GenerateTables({"kqk", "krk", "kpk"}));
-  }
-  static void TearDownTestSuite() {
-    delete directory_;
-    directory_ = nullptr;
-  }
   void SetUp() override {
     block_ = FixtureBlock();
-    ASSERT_EQ(RegisterTables(*directory_), 3);
+    ASSERT_EQ(RegisterTables(Directory()), 3);
     draw_score[0] = draw_score[1] = 0;
   }
   void TearDown() override { RegisterTables(""); }
@@ -50,11 +43,8 @@ class ProbeTest : public ::testing::Test {
     return ProbeTablebase(block_, 1, wtm, &score) ? score : 12345;
   }
 
-  static std::string* directory_;
   SearchBlock* block_ = nullptr;
 };
-
-std::string* ProbeTest::directory_ = nullptr;
 
 TEST_F(ProbeTest, ScoresOfPositions) {
   struct {
@@ -144,7 +134,7 @@ TEST_F(ProbeTest, ImagesOfAPositionProbeAlike) {
 
 TEST_F(ProbeTest, ASideWithoutItsFileFindsNothing) {
   const std::string directory = tablebase_test::FreshDirectory("one-side");
-  std::filesystem::copy_file(*directory_ + "/kqk.nbw", directory + "/kqk.nbw");
+  std::filesystem::copy_file(Directory() + "/kqk.nbw", directory + "/kqk.nbw");
   ASSERT_EQ(RegisterTables(directory), 3);
   EXPECT_EQ(Probe(Set("k7/8/1K6/8/8/8/7Q/8 w - - 0 1")), kMate - 2);
   EXPECT_EQ(Probe(Set("k7/8/2K5/8/8/8/7Q/8 b - - 0 1")), 12345);
@@ -164,9 +154,9 @@ TEST_F(ProbeTest, StoredNoValueAndUnreadableBlocksFindNothing) {
   ASSERT_EQ(RegisterTables(directory), 3);
   EXPECT_EQ(Probe(Set("k7/8/1K6/8/8/8/7Q/8 w - - 0 1")), 12345);
   // A cache without blocks reads nothing.
-  ASSERT_EQ(RegisterTables(*directory_, kCachedBlockBytes - 1), 3);
+  ASSERT_EQ(RegisterTables(Directory(), kCachedBlockBytes - 1), 3);
   EXPECT_EQ(Probe(Set("k7/8/1K6/8/8/8/7Q/8 w - - 0 1")), 12345);
-  ASSERT_EQ(RegisterTables(*directory_, kCachedBlockBytes), 3);
+  ASSERT_EQ(RegisterTables(Directory(), kCachedBlockBytes), 3);
   EXPECT_EQ(Probe(Set("k7/8/1K6/8/8/8/7Q/8 w - - 0 1")), kMate - 2);
 }
 

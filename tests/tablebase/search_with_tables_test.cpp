@@ -13,28 +13,18 @@ namespace {
 using search_test::Engine;
 using search_test::MoveText;
 
-class SearchWithTablesTest : public ::testing::Test {
+class SearchWithTablesTest : public tablebase_test::ThreeMenTablesTest {
  protected:
-  static void SetUpTestSuite() {
-    directory_ = new std::string(tablebase_test::GenerateTables({"kqk", "krk", "kpk"}));
-  }
-  static void TearDownTestSuite() {
-    delete directory_;
-    directory_ = nullptr;
-  }
   void SetUp() override {
     search_test::ResetSearchState();
-    ASSERT_EQ(tablebase_test::RegisterTables(*directory_), 3);
+    ASSERT_EQ(tablebase_test::RegisterTables(Directory()), 3);
     display_options = 0;
   }
   void TearDown() override {
     tablebase_test::RegisterTables("");
     egtb_max_men = 0;
   }
-  static std::string* directory_;
 };
-
-std::string* SearchWithTablesTest::directory_ = nullptr;
 
 // The table's score of block 0's position at ply 1 with wtm to move.
 int TableScore(int wtm) {

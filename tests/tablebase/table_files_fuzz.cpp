@@ -20,6 +20,7 @@
 #include "tablebase/cache.h"
 #include "tablebase/descriptors.h"
 #include "tablebase/probe.h"
+#include "tablebase/random_position.h"
 #include "tablebase/registration.h"
 #include "tablebase/verify.h"
 
@@ -28,30 +29,17 @@ namespace {
 constexpr uint32_t kCacheBytes = 6 * kCachedBlockBytes;
 std::vector<unsigned char> cache_storage(kCacheBytes);
 
-// Random placements of the table's men with the side to move; the probe
-// refuses the ones no table holds.
+// Random legal positions of the table with the side to move, and one with
+// an en-passant square no capture may fit.
 void ProbeSomePositions(const TableDescriptor& d, int side, uint32_t seed) {
   SearchBlock* block = search_blocks[0];
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> square(0, 63);
+  const int wtm = side == 0 ? white : black;
   for (int sample = 0; sample < 8; sample++) {
-    for (int8_t& s : block->position.board) s = 0;
-    int colour = -1;
-    for (const char* c = d.name; *c; c++) {
-      if (*c == 'k') colour = colour < 0 ? white : black;
-      const int type = *c == 'k'   ? king
-                       : *c == 'q' ? queen
-                       : *c == 'r' ? rook
-                       : *c == 'b' ? bishop
-                       : *c == 'n' ? knight
-                                   : pawn;
-      block->position.board[square(random)] = static_cast<int8_t>(piece_codes[colour][type]);
-    }
-    block->status[0] = block->status[1] = PlyStatus{};
-    block->status[1].enpassant = static_cast<uint8_t>(sample == 7 ? square(random) : 0);
-    SetBitboardsFromBoard(block);
+    if (!PlaceRandomTablePosition(block, d, wtm, &random, 100)) continue;
+    if (sample == 7) block->status[1].enpassant = static_cast<uint8_t>(random() % 64);
     int score = 0;
-    ProbeTablebase(block, 1, side == 0 ? white : black, &score);
+    ProbeTablebase(block, 1, wtm, &score);
   }
 }
 
