@@ -36,6 +36,10 @@ Agreement CheckPosition(SearchBlock* block, int wtm) {
   // value, where a legal position stands, is wrong.
   TableEntry entry;
   if (!FindTableEntry(block->position, wtm, 0, &entry)) return Agreement::kUnknown;
+  // Its material may still be in the material tree from an earlier
+  // registration while its files are gone.
+  if (!TablebaseAvailable(entry.table, entry.side) || !egtb_cache_blocks)
+    return Agreement::kUnknown;
   const TableDescriptor& d = table_descriptors[entry.table];
   const int byte = ReadCachedTableByte(entry.table, StoredSide(d, entry.side),
                                        static_cast<uint32_t>(entry.index >> 13),
