@@ -93,7 +93,7 @@ TEST(TableDescriptorsTest, Flags) {
 TEST(TableDescriptorsTest, CalculatorsAndRunTimeFields) {
   EXPECT_EQ(table_descriptors[0].index_fn[0], nullptr);
   EXPECT_EQ(table_descriptors[0].index_fn[1], nullptr);
-  for (int n = 1; n < kFirstSixMenTable; n++) {
+  for (int n = 1; n < kTableCount; n++) {
     EXPECT_NE(table_descriptors[n].index_fn[0], nullptr) << n;
     EXPECT_NE(table_descriptors[n].index_fn[1], nullptr) << n;
     EXPECT_NE(table_descriptors[n].index_fn[0], table_descriptors[n].index_fn[1]) << n;
