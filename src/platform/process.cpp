@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,3 +13,5 @@ int RunShellCommand(const char* command) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return -1;
 }
+
+unsigned long ProcessId() { return static_cast<unsigned long>(getpid()); }

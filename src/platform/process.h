@@ -6,3 +6,7 @@
 // output is flushed first so that the engine's own lines come before the
 // command's.
 int RunShellCommand(const char* command);
+
+// The process's identifier, whole: files named by it do not collide with
+// another running process's.
+unsigned long ProcessId();

@@ -110,9 +110,9 @@ EPDOperand* EPDNewSymbolOperand(const char* text) {
   return operand;
 }
 
-EPDOperand* EPDNewIntegerOperand(int32_t value) {
-  char text[16];
-  snprintf(text, sizeof text, "%ld", static_cast<long>(value));
+EPDOperand* EPDNewIntegerOperand(int64_t value) {
+  char text[24];
+  snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
   return EPDNewSymbolOperand(text);
 }
 
@@ -248,7 +248,7 @@ void SetSingleOperandOperation(EPDRecord* record, int index, EPDOperand* operand
 
 }  // namespace
 
-void EPDSetIntegerOperation(EPDRecord* record, int index, int32_t value) {
+void EPDSetIntegerOperation(EPDRecord* record, int index, int64_t value) {
   SetSingleOperandOperation(record, index, EPDNewIntegerOperand(value));
 }
 

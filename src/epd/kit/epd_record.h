@@ -46,7 +46,8 @@ EPDOperation* EPDNewOperationNamed(const char* mnemonic);
 const char* EPDOpcodeName(int index);  // the table's own string
 EPDOperation* EPDNewOperation(int index);
 EPDOperand* EPDNewSymbolOperand(const char* text);
-EPDOperand* EPDNewIntegerOperand(int32_t value);
+// Counts of nodes and leaves pass 32 bits, so integers are 64-bit.
+EPDOperand* EPDNewIntegerOperand(int64_t value);
 
 void EPDAppendOperation(EPDRecord* record, EPDOperation* operation);
 void EPDAppendOperand(EPDOperation* operation, EPDOperand* operand);
@@ -78,7 +79,7 @@ void EPDReplaceOperandText(EPDOperand* operand, const char* text);
 void EPDDeleteOperationByIndex(EPDRecord* record, int index);
 // Deletes the first operation of the standard mnemonic and appends a new one
 // with the single operand given.
-void EPDSetIntegerOperation(EPDRecord* record, int index, int32_t value);
+void EPDSetIntegerOperation(EPDRecord* record, int index, int64_t value);
 void EPDSetSymbolOperation(EPDRecord* record, int index, const char* text);
 
 const char* EPDRefcomName(int index);

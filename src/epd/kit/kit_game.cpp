@@ -63,6 +63,11 @@ void EPDAppendGameMove(EPDGame* game, const EPDMove& move) {
   EPDLinkGameMove(game, EPDMakeGameMoveEntry(move));
 }
 
+void EPDAppendGamePass(EPDGame* game) {
+  const EPDMove pass = {0, EPDNoSquare, EPDNoSquare, EPDVacant, EPDVacant, EPDSpecialRegular};
+  EPDAppendGameMove(game, pass);
+}
+
 EPDGameMove* EPDMakeGameMoveEntry(const EPDMove& move) {
   EPDGameMove* entry = static_cast<EPDGameMove*>(EPDMemoryGrab(sizeof(EPDGameMove)));
   entry->move = move;

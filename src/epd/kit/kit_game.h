@@ -6,7 +6,7 @@
 #include "epd/kit/kit.h"
 
 struct EPDGameMove {
-  EPDMove move;                 // with its check, mate and SAN flags
+  EPDMove move;                 // with its check, mate and SAN flags; a pass has no squares
   EPDEnvironment environment;   // before the move
   EPDPackedBoard board;         // before the move
   EPDGameMove* previous;
@@ -45,6 +45,9 @@ void EPDSetGameStart(EPDGame* game);
 // they execute the move.
 void EPDAppendGameMove(EPDGame* game, const EPDMove& move);
 EPDGameMove* EPDMakeGameMoveEntry(const EPDMove& move);
+// Appends a passed turn (from and to -1) with the kit's current position.
+void EPDAppendGamePass(EPDGame* game);
+inline bool EPDIsGamePass(const EPDGameMove& entry) { return entry.move.from < 0; }
 void EPDLinkGameMove(EPDGame* game, EPDGameMove* entry);
 void EPDUnlinkGameMove(EPDGame* game, EPDGameMove* entry);
 void EPDFreeGameMove(EPDGameMove* entry);  // null is ignored

@@ -354,6 +354,13 @@ void RetractKitMove(EPDMove* move) {
   }
 }
 
+void EPDPassTurn() {
+  EPDEnvironment& env = EPDCurrentEnvironment;
+  if (env.active_colour == EPDBlack) env.fullmove_number++;
+  env.active_colour = EPDOtherColor[env.active_colour == EPDWhite ? EPDWhite : EPDBlack];
+  env.ep_square = EPDNoSquare;
+}
+
 bool EPDMovesEqual(const EPDMove& a, const EPDMove& b) {
   return a.to == b.to && a.from == b.from && a.moving == b.moving && a.captured == b.captured &&
          a.special == b.special;

@@ -34,6 +34,12 @@ EPDMove* EPDExecuteUpdate(const EPDMove& move);
 void EPDUnwindLastMove();
 void EPDUnwindAllMoves();
 
+// The side to move passes its turn (a game record may say so): the other
+// side is to move, no en-passant square stands, the move number goes on
+// after Black's turn and the fifty-move count stays (no move was made). Only
+// with no move outstanding (EPDPly 0); the caller generates moves anew.
+void EPDPassTurn();
+
 // 1 when a man of colour (0 white, any other black) attacks square; no
 // square (-1) is never attacked.
 bool KitSquareAttacked(int colour, int square);

@@ -159,8 +159,9 @@ char* EPDGameMovetext(const EPDGame* game) {
       number++;
       if (colour != EPDWhite) PutToken(writer, "...");
     }
-    char san[EPDSANSize];
-    EPDMoveToSAN(entry->move, san);
+    // A passed turn has no SAN; "--" is how PGN tools write a null move.
+    char san[EPDSANSize] = "--";
+    if (!EPDIsGamePass(*entry)) EPDMoveToSAN(entry->move, san);
     PutToken(writer, san);
     colour = EPDOtherColor[colour == EPDWhite ? EPDWhite : EPDBlack];
   }

@@ -22,7 +22,8 @@ int EPDGameMoveCount(const EPDGame* game);
 // "????.??.??", the result the game's termination). A heap string.
 char* EPDTagPairValue(const EPDGame* game, int index);
 
-// Heap strings: the seven tag lines (and, for a game that does not begin at
+// Heap strings (a passed turn is written "--", which not every PGN reader
+// takes in the main line): the seven tag lines (and, for a game that does not begin at
 // the initial array, the SetUp and FEN tags a reader needs to replay it);
 // the movetext ending in a line feed; both with a blank line after each.
 char* EPDSevenTagRosterText(const EPDGame* game);

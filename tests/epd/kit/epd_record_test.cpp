@@ -52,9 +52,12 @@ TEST(EpdRecordTest, OperandsFromValuesAndTheOpcodeTable) {
   EXPECT_STREQ(negative->text, "-5");
   EXPECT_EQ(negative->kind, EPDOperandSymbol);
   EPDReleaseOperand(negative);
-  EPDOperand* large = EPDNewIntegerOperand(INT32_MIN);
-  EXPECT_STREQ(large->text, "-2147483648");
+  EPDOperand* large = EPDNewIntegerOperand(3195901860LL);
+  EXPECT_STREQ(large->text, "3195901860");
   EPDReleaseOperand(large);
+  EPDOperand* least = EPDNewIntegerOperand(INT64_MIN);
+  EXPECT_STREQ(least->text, "-9223372036854775808");
+  EPDReleaseOperand(least);
   struct {
     int index;
     const char* mnemonic;

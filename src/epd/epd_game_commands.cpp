@@ -1,0 +1,175 @@
+#include "epd/epd_game_commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "epd/epd_bridge.h"
+#include "epd/epd_files.h"
+#include "epd/epd_hook.h"
+#include "epd/kit/epd_text.h"
+#include "epd/kit/kit_legal.h"
+#include "epd/kit/kit_pgn.h"
+#include "epd/kit/kit_position.h"
+#include "epd/kit/kit_san.h"
+#include "epd/kit/kit_strings.h"
+#include "frontend/cmd_position.h"
+
+namespace {
+
+constexpr int kMoveListLineLength = 79;
+
+// The tag index of name; an unknown name is answered with the roster's
+// names and gives -1.
+int KnownTagIndex(const char* name) {
+  const int index = EPDTagIndex(name);
+  if (index >= 0) return index;
+  PrintGlueLine("Unknown tag name; available tag names are:");
+  for (int i = 0; i < EPDTagCount; i++) {
+    PrintGlueText("   ");
+    PrintGlueText(EPDTagName(i));
+  }
+  PrintGlueLine("");
+  return -1;
+}
+
+// Writes the game as PGN to the file opened in mode; 0 when the game does
+// not replay or the file cannot be opened.
+int16_t WriteGameFile(const char* name, const char* mode) {
+  char* pgn = EGGamePGNFromHistory();
+  if (!pgn) return 0;
+  FILE* file = fopen(name, mode);
+  bool written = false;
+  if (file) {
+    written = fputs(pgn, file) >= 0;
+    written = fclose(file) == 0 && written;
+  }
+  EPDMemoryRelease(pgn);
+  return written ? 1 : 0;
+}
+
+}  // namespace
+
+int16_t EGCmdShow() {
+  if (!EGParameterCountIs(0)) return 0;
+  EGSyncKit();
+  char* text = EGCurrentPositionEPD();
+  EGPrint("%s\n", text);
+  EPDMemoryRelease(text);
+  return 1;
+}
+
+int16_t EGCmdDsml() {
+  if (!EGParameterCountIs(0)) return 0;
+  EGSyncKit();
+  if (!GenerateKitMoves()) return 0;
+  const int count = EPDCurrentMoveList.count;
+  if (count == 0)
+    PrintGlueLine("No moves are available.");
+  else if (count == 1)
+    PrintGlueLine("There is 1 move available.");
+  else
+    EGPrint("There are %d moves available.\n", count);
+  if (count == 0) return 1;
+  EPDSortMovesBySAN();
+  int column = 0;
+  for (int i = 0; i < count; i++) {
+    char san[EPDSANSize];
+    EPDMoveToSAN(EPDCurrentMoveList.items[i], san);
+    const int length = static_cast<int>(strlen(san));
+    if (column + length < kMoveListLineLength) {
+      EGPrint(" %s", san);
+      column += length + 1;
+    } else {
+      EGPrint("\n%s", san);
+      column = length;
+    }
+  }
+  if (column > 0) PrintGlueLine("");
+  return 1;
+}
+
+int16_t EGCmdLrec() {
+  if (!EGParameterCountIs(2)) return 0;
+  // Copied: starting the game below runs a built command line, which
+  // rebuilds the token list.
+  char* name = EPDStringDuplicate(EPDTokenAt(1));
+  const long wanted = strtol(EPDTokenAt(2), nullptr, 10);
+  FILE* file = wanted >= 1 ? fopen(name, "r") : nullptr;
+  EPDRecord* record = nullptr;
+  if (file) {
+    long number = 0;
+    while (char* line = EGReadRecordLine(file, &number)) {
+      if (number == wanted) record = EPDDecodeRecord(line);
+      EPDMemoryRelease(line);
+      if (number == wanted) break;
+    }
+    fclose(file);
+  }
+  int16_t status = 0;
+  if (record) {
+    EPDClearHistory();
+    EPDSetCurrentFromRecord(record);
+    // As "setboard" does: an impossible position never reaches the engine,
+    // and a legal one starts the game there.
+    if (EPDIsLegalPosition()) {
+      EGLoadEngineFromKit();
+      StartGameAtPosition(search_blocks[0], 1);
+      status = 1;
+    } else {
+      EGPrint("Illegal position in record %ld of %s\n", wanted, name);
+    }
+    EPDReleaseRecord(record);
+  }
+  EPDMemoryRelease(name);
+  return status;
+}
+
+int16_t EGCmdStpv() {
+  if (!EGParameterCountIs(2)) return 0;
+  const int index = KnownTagIndex(EPDTokenAt(1));
+  if (index < 0) return 0;
+  char* value = EPDStringDuplicate(EPDTokenAt(2));
+  for (char* p = value; *p; p++)
+    if (*p == '_') *p = ' ';
+  EPDSetTagValue(EGCurrentGame, index, value);
+  EPDMemoryRelease(value);
+  return 1;
+}
+
+int16_t EGCmdDtpv() {
+  if (!EGParameterCountIs(1)) return 0;
+  const int index = KnownTagIndex(EPDTokenAt(1));
+  if (index < 0) return 0;
+  char* value = EPDTagPairValue(EGCurrentGame, index);
+  EGPrint("[%s \"%s\"]\n", EPDTagName(index), value);
+  EPDMemoryRelease(value);
+  return 1;
+}
+
+int16_t EGCmdDstr() {
+  if (!EGParameterCountIs(0)) return 0;
+  char* text = EPDSevenTagRosterText(EGCurrentGame);
+  PrintGlueText(text);
+  EPDMemoryRelease(text);
+  return 1;
+}
+
+int16_t EGCmdDpgn() {
+  if (!EGParameterCountIs(0)) return 0;
+  char* pgn = EGGamePGNFromHistory();
+  if (!pgn) return 0;
+  PrintGlueText(pgn);
+  EPDMemoryRelease(pgn);
+  return 1;
+}
+
+int16_t EGCmdSpgn() {
+  if (!EGParameterCountIs(1)) return 0;
+  return WriteGameFile(EPDTokenAt(1), "w");
+}
+
+int16_t EGCmdApgn() {
+  if (!EGParameterCountIs(1)) return 0;
+  return WriteGameFile(EPDTokenAt(1), "a");
+}
