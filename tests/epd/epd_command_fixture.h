@@ -6,15 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 
-#include "board/game.h"
-#include "board/notation.h"
 #include "board/setup.h"
 #include "epd/epd_hook.h"
 #include "epd/kit/kit_game.h"
 #include "frontend/command_fixture.h"
+#include "frontend/game_moves_fixture.h"
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
 #include "frontend/input.h"
@@ -75,24 +73,8 @@ class EpdCommandTest : public testing::Test {
     return outcome.text;
   }
 
-  // Plays SAN moves into the game as the game loop does: the text into its
-  // slot, the move, the turn to the other side.
-  void Play(const std::string& moves) {
-    std::istringstream words(moves);
-    std::string word;
-    while (words >> word) {
-      char text[64];
-      snprintf(text, sizeof text, "%s", word.c_str());
-      const Move move = ParseMoveText(block_, text, 0, side_to_move, 1, 0);
-      ASSERT_NE(move, 0) << "illegal test move " << word;
-      char san[16];
-      snprintf(san, sizeof san, "%s", MoveToSan(block_, move, 0, side_to_move));
-      WriteGameSlot(CurrentSlot(), san);
-      MakeGameMove(block_, move, side_to_move);
-      if (side_to_move == 0) move_number++;
-      side_to_move = Flip(side_to_move);
-    }
-  }
+  // Plays SAN moves into the game as the game loop does.
+  void Play(const std::string& moves) { game_moves::PlayRecordedMoves(block_, moves); }
 
   std::string Slot(int index) {
     char text[kSlotTextSize];

@@ -68,6 +68,20 @@ void PutPromotion(EPDSANBuffer& buffer, const EPDMove& move, int form) {
   if (form == 3) EPDSANEncodeChar(buffer, ')');
 }
 
+// A piece's letter, the origin parts asked for, the capture mark (or a
+// dash for a non-capture when the style wants one) and the target.
+void PutPieceMove(EPDSANBuffer& buffer, const EPDMove& move, const EPDSANStyle& style,
+                  bool with_file, bool with_rank) {
+  EPDSANPutString(buffer, EPDPieceLetters[EPDKindOfCode[move.moving]]);
+  if (with_file) EPDSANPutFile(buffer, move.from);
+  if (with_rank) EPDSANPutRank(buffer, move.from);
+  if (IsCapture(move))
+    EPDSANPutCapture(buffer, style.capture_mark);
+  else if (style.move_dash == 1)
+    EPDSANEncodeChar(buffer, '-');
+  EPDSANPutSquare(buffer, move.to);
+}
+
 void WriteBody(EPDSANBuffer& buffer, const EPDMove& move, const EPDSANStyle& style) {
   const bool capture = IsCapture(move);
   const bool needs_file = move.flags & EPDFlagSanFile, needs_rank = move.flags & EPDFlagSanRank;
@@ -76,16 +90,9 @@ void WriteBody(EPDSANBuffer& buffer, const EPDMove& move, const EPDSANStyle& sty
     case EPDKindBishop:
     case EPDKindRook:
     case EPDKindQueen:
-      EPDSANPutString(buffer, EPDPieceLetters[EPDKindOfCode[move.moving]]);
-      if (needs_file || style.origin_file == 1 || (style.origin_file == 2 && needs_rank))
-        EPDSANPutFile(buffer, move.from);
-      if (needs_rank || style.origin_rank == 1 || (style.origin_rank == 2 && needs_file))
-        EPDSANPutRank(buffer, move.from);
-      if (capture)
-        EPDSANPutCapture(buffer, style.capture_mark);
-      else if (style.move_dash == 1)
-        EPDSANEncodeChar(buffer, '-');
-      EPDSANPutSquare(buffer, move.to);
+      PutPieceMove(buffer, move, style,
+                   needs_file || style.origin_file == 1 || (style.origin_file == 2 && needs_rank),
+                   needs_rank || style.origin_rank == 1 || (style.origin_rank == 2 && needs_file));
       return;
     case EPDKindKing:
       if (IsCastling(move) && style.castling_form < 4) {
@@ -93,14 +100,8 @@ void WriteBody(EPDSANBuffer& buffer, const EPDMove& move, const EPDSANStyle& sty
                                               [move.special == EPDSpecialCastleQueen]);
         return;
       }
-      EPDSANPutString(buffer, EPDPieceLetters[EPDKindKing]);
-      if (style.origin_file == 1) EPDSANPutFile(buffer, move.from);
-      if (style.origin_rank == 1) EPDSANPutRank(buffer, move.from);
-      if (capture)
-        EPDSANPutCapture(buffer, style.capture_mark);
-      else if (style.move_dash == 1)
-        EPDSANEncodeChar(buffer, '-');
-      EPDSANPutSquare(buffer, move.to);
+      // A king never needs its origin: there is one of each colour.
+      PutPieceMove(buffer, move, style, style.origin_file == 1, style.origin_rank == 1);
       return;
     default:  // a pawn
       EPDSANPutFile(buffer, move.from);

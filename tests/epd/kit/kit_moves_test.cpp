@@ -47,62 +47,53 @@ TEST_F(KitMovesTest, PawnsPromoteKnightFirstAndCaptureTowardsTheAFileFirst) {
   }
 }
 
-TEST_F(KitMovesTest, EnPassantIsGeneratedFromTheFifthRankOntoTheTargetOnly) {
+TEST_F(KitMovesTest, EnPassantAndCastlingAreGeneratedExactlyWhenTheirRulesAllow) {
   struct {
     const char* name;
     const char* epd;
     const char* move;
+    int special;
     bool generated;
   } cases[] = {
-      {"towards the a-file", "4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5d6", true},
-      {"towards the h-file", "4k3/8/8/4Pp2/8/8/8/4K3 w - f6", "e5f6", true},
-      {"black", "4k3/8/8/8/4pP2/8/8/4K3 b - f3", "e4f3", true},
-      {"no target square", "4k3/8/8/3pP3/8/8/8/4K3 w - -", "e5d6", false},
-      {"from the wrong rank", "4k3/8/3p4/4P3/8/8/8/4K3 w - d7", "e5d7", false},
+      {"en passant towards the a-file", "4k3/8/8/3pP3/8/8/8/4K3 w - d6", "e5d6",
+       EPDSpecialEnPassant, true},
+      {"en passant towards the h-file", "4k3/8/8/4Pp2/8/8/8/4K3 w - f6", "e5f6",
+       EPDSpecialEnPassant, true},
+      {"black en passant", "4k3/8/8/8/4pP2/8/8/4K3 b - f3", "e4f3", EPDSpecialEnPassant, true},
+      {"en passant without a target square", "4k3/8/8/3pP3/8/8/8/4K3 w - -", "e5d6",
+       EPDSpecialEnPassant, false},
+      {"en passant from the wrong rank", "4k3/8/3p4/4P3/8/8/8/4K3 w - d7", "e5d7",
+       EPDSpecialEnPassant, false},
+      {"king side", "4k3/8/8/8/8/8/8/4K2R w K -", "e1g1", EPDSpecialCastleKing, true},
+      {"king side, f1 attacked", "4k3/8/8/8/8/8/5r2/4K2R w K -", "e1g1", EPDSpecialCastleKing,
+       false},
+      {"king side, g1 attacked", "4k3/8/8/8/8/8/6r1/4K2R w K -", "e1g1", EPDSpecialCastleKing,
+       false},
+      {"king side, in check", "4k3/8/8/8/8/8/8/r3K2R w K -", "e1g1", EPDSpecialCastleKing, false},
+      {"king side, g1 occupied", "4k3/8/8/8/8/8/8/4K1NR w K -", "e1g1", EPDSpecialCastleKing,
+       false},
+      {"king side without the right", "4k3/8/8/8/8/8/8/4K2R w - -", "e1g1", EPDSpecialCastleKing,
+       false},
+      {"queen side with b1 attacked", "4k3/8/8/8/8/8/1r6/R3K3 w Q -", "e1c1",
+       EPDSpecialCastleQueen, true},
+      {"queen side, b1 occupied", "4k3/8/8/8/8/8/8/RN2K3 w Q -", "e1c1", EPDSpecialCastleQueen,
+       false},
+      {"queen side, d1 attacked", "4k3/8/8/8/8/8/3r4/R3K3 w Q -", "e1c1", EPDSpecialCastleQueen,
+       false},
+      {"black king side", "4k2r/8/8/8/8/8/8/4K3 b k -", "e8g8", EPDSpecialCastleKing, true},
+      {"black queen side, c8 attacked", "r3k3/8/8/8/8/8/8/2R1K3 b q -", "e8c8",
+       EPDSpecialCastleQueen, false},
+      // The right is trusted: the king on d1 still castles from its square.
+      {"king away from e1", "4k3/8/8/8/8/8/8/3K3R w K -", "d1g1", EPDSpecialCastleKing, true},
   };
   for (const auto& c : cases) {
     SetKitPosition(c.epd);
     ASSERT_TRUE(EPDGeneratePL());
     const EPDMove* move = FindPseudoLegal(c.move);
-    EXPECT_EQ(move != nullptr, c.generated) << c.name;
-    if (move) {
-      EXPECT_EQ(move->special, EPDSpecialEnPassant) << c.name;
+    EXPECT_EQ(move && move->special == c.special, c.generated) << c.name;
+    if (move && c.special == EPDSpecialEnPassant) {
       EXPECT_EQ(move->captured, EPDVacant) << c.name;
     }
-  }
-}
-
-TEST_F(KitMovesTest, CastlingNeedsEmptyUnattackedSquaresButTrustsTheRights) {
-  struct {
-    const char* name;
-    const char* epd;
-    const char* move;
-    bool generated;
-  } cases[] = {
-      {"king side", "4k3/8/8/8/8/8/8/4K2R w K -", "e1g1", true},
-      {"king side, f1 attacked", "4k3/8/8/8/8/8/5r2/4K2R w K -", "e1g1", false},
-      {"king side, g1 attacked", "4k3/8/8/8/8/8/6r1/4K2R w K -", "e1g1", false},
-      {"king side, in check", "4k3/8/8/8/8/8/8/r3K2R w K -", "e1g1", false},
-      {"king side, g1 occupied", "4k3/8/8/8/8/8/8/4K1NR w K -", "e1g1", false},
-      {"king side without the right", "4k3/8/8/8/8/8/8/4K2R w - -", "e1g1", false},
-      {"queen side with b1 attacked", "4k3/8/8/8/8/8/1r6/R3K3 w Q -", "e1c1", true},
-      {"queen side, b1 occupied", "4k3/8/8/8/8/8/8/RN2K3 w Q -", "e1c1", false},
-      {"queen side, d1 attacked", "4k3/8/8/8/8/8/3r4/R3K3 w Q -", "e1c1", false},
-      {"black king side", "4k2r/8/8/8/8/8/8/4K3 b k -", "e8g8", true},
-      {"black queen side, c8 attacked", "r3k3/8/8/8/8/8/8/2R1K3 b q -", "e8c8", false},
-      // The right is trusted: the king on f1 still castles from its square.
-      {"king away from e1", "4k3/8/8/8/8/8/8/3K3R w K -", "d1g1", true},
-  };
-  for (const auto& c : cases) {
-    SetKitPosition(c.epd);
-    ASSERT_TRUE(EPDGeneratePL());
-    bool castles = false;
-    for (int i = 0; i < EPDCurrentMoveList.count; i++) {
-      const EPDMove& move = EPDCurrentMoveList.items[i];
-      castles |= (move.special == EPDSpecialCastleKing || move.special == EPDSpecialCastleQueen) &&
-                 KitCoordinates(move) == c.move;
-    }
-    EXPECT_EQ(castles, c.generated) << c.name;
   }
 }
 
