@@ -57,13 +57,23 @@ const char* FirstOperand(const EPDRecord* record, int index) {
   return operation && operation->first_operand ? operation->first_operand->text : nullptr;
 }
 
+// The move's slot in the link's game file. Written here rather than through
+// the front end's game record, whose copy of the slots in memory belongs to
+// the engine's own game, set aside for the link.
+void WriteLinkSlot(const char* san) {
+  if (!history_file) return;
+  if (fseek(history_file, static_cast<long>(CurrentSlot()) * kSlotSize, SEEK_SET) == 0)
+    fprintf(history_file, "%9s\n", san);
+  fflush(history_file);
+}
+
 // The move in the game record, the game file's slot, the engine's game and
 // the kit: the kit move is the generated record of the engine's move.
 void PlayLinkMove(Move engine_move, const EPDMove& kit_move) {
   char san[EPDSANSize];
   EPDMoveToSAN(kit_move, san);
   // The kit's SAN fits the 9 characters of a slot, whatever the referee sent.
-  WriteGameSlot(CurrentSlot(), san);
+  WriteLinkSlot(san);
   MakeGameMove(search_blocks[0], engine_move, side_to_move);
   side_to_move = 1 - side_to_move;
   if (side_to_move == 1) move_number++;
