@@ -152,6 +152,18 @@ TEST_F(EpdRefereeTest, RespondWithoutALegalMoveRepliesWithoutOne) {
   EXPECT_EQ(EPDGameMoveCount(EGCurrentGame), 4);
 }
 
+TEST_F(EpdRefereeTest, AnEngineMoveTheGameCannotTakeEndsTheLink) {
+  Command("refcom reset;");
+  // The engine alone is put elsewhere: its move is none of the game's.
+  search_test::SetPosition("4k3/8/8/8/8/8/8/R3K3 w Q -");
+  EXPECT_EQ(Failing("refcom respond;"), 0);
+  EXPECT_NE(printed_.find("EPDCommHandler: the engine found no move to play"), std::string::npos)
+      << printed_;
+  EXPECT_EQ(EPDGameMoveCount(EGCurrentGame), 0);
+  EXPECT_EQ(History(), "");
+  EXPECT_EQ(thinking, 0);
+}
+
 TEST_F(EpdRefereeTest, InformedResultsEndConcludedGamesInTheGamesFile) {
   Command("refcom reset;");
   Command("refcom execute; sm e4;");
