@@ -508,11 +508,14 @@ TEST_F(HashTest, ConcurrentStoresNeverGiveAnotherPositionsResult) {
   std::atomic<int> wrong_hits{0};
   std::atomic<int> hits{0};
   std::atomic<int> bad_lines{0};
+  // Readers start once something is stored: on a loaded machine they could
+  // otherwise run all their rounds before a writer is scheduled at all.
+  std::atomic<int> stores{0};
   auto value_of = [](int n) { return 100 * (n + 1); };
   auto move_of = [](int n) { return 0x100 + n; };
   std::vector<std::thread> threads;
   for (int writer = 0; writer < 2; writer++) {
-    threads.emplace_back([=] {
+    threads.emplace_back([=, &stores] {
       auto own = std::make_unique<SearchBlock>();
       for (int round = 0; round < kRounds; round++) {
         const int n = (round + writer) % kPositions;
@@ -521,12 +524,14 @@ TEST_F(HashTest, ConcurrentStoresNeverGiveAnotherPositionsResult) {
         line.pathl = static_cast<uint8_t>(3 + round % 100);
         for (int p = 3; p < line.pathl; p++) line.path[p] = move_of(n);
         StoreTransposition(own.get(), 3, 5 + round % 7, 1, kExactValue, value_of(n), move_of(n));
+        stores.fetch_add(1, std::memory_order_release);
       }
     });
   }
   for (int reader = 0; reader < 2; reader++) {
     threads.emplace_back([&, reader] {
       auto own = std::make_unique<SearchBlock>();
+      while (stores.load(std::memory_order_acquire) == 0) std::this_thread::yield();
       for (int round = 0; round < kRounds; round++) {
         const int n = (round + reader) % kPositions;
         own->position.hash_key = KeyInFirstBucket(100 + n);
