@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "frontend/analyze.h"
+#include "frontend/annotate.h"
+#include "frontend/benchmark.h"
 #include "frontend/board_editor.h"
 #include "frontend/cmd_book.h"
 #include "frontend/cmd_display.h"
@@ -15,6 +17,7 @@
 #include "frontend/cmd_time.h"
 #include "frontend/commands.h"
 #include "frontend/interpreter.h"
+#include "frontend/test_suite.h"
 
 namespace {
 
@@ -37,16 +40,16 @@ CommandRow command_table[] = {
     /*   3 */ {{"adaptive"}, kPrefix, kRuns, nullptr, CommandAdaptive},
     /*   4 */ {{"alarm"}, kPrefix, kRuns, nullptr, CommandAlarm},
     /*   5 */ {{"analyze"}, kPrefix, kRefuse, nullptr, CommandAnalyze},
-    /*   6 */ {{"annotate", "annotateh", "annotatet"}, kPrefix, kRefuse, nullptr, nullptr},
+    /*   6 */ {{"annotate", "annotateh", "annotatet"}, kPrefix, kRefuse, kSplitBook, CommandAnnotate},
     /*   7 */ {{"batch"}, kPrefix, kRuns, nullptr, CommandBatch},
     /*   8 */ {{"beep"}, kPrefix, kRuns, nullptr, CommandBeep},
-    /*   9 */ {{"bench"}, kPrefix, kRefuse, nullptr, nullptr},
-    /*  10 */ {{"bench1", "bench-1"}, kPrefix, kRefuse, nullptr, nullptr},
-    /*  11 */ {{"bench2", "bench-2"}, kPrefix, kRefuse, nullptr, nullptr},
-    /*  12 */ {{"bench3", "bench-3"}, kPrefix, kRefuse, nullptr, nullptr},
-    /*  13 */ {{"bench+1"}, kPrefix, kRefuse, nullptr, nullptr},
-    /*  14 */ {{"bench+2"}, kPrefix, kRefuse, nullptr, nullptr},
-    /*  15 */ {{"bench+3"}, kPrefix, kRefuse, nullptr, nullptr},
+    /*   9 */ {{"bench"}, kPrefix, kRefuse, nullptr, CommandBench},
+    /*  10 */ {{"bench1", "bench-1"}, kPrefix, kRefuse, nullptr, CommandBenchLess1},
+    /*  11 */ {{"bench2", "bench-2"}, kPrefix, kRefuse, nullptr, CommandBenchLess2},
+    /*  12 */ {{"bench3", "bench-3"}, kPrefix, kRefuse, nullptr, CommandBenchLess3},
+    /*  13 */ {{"bench+1"}, kPrefix, kRefuse, nullptr, CommandBenchMore1},
+    /*  14 */ {{"bench+2"}, kPrefix, kRefuse, nullptr, CommandBenchMore2},
+    /*  15 */ {{"bench+3"}, kPrefix, kRefuse, nullptr, CommandBenchMore3},
     /*  16 */ {{"bk"}, kPrefix, kRuns, nullptr, CommandBookReply},
     /*  17 */ {{"white"}, kExact, kRefuse, nullptr, CommandWhite},
     /*  18 */ {{"black"}, kExact, kRefuse, nullptr, CommandBlack},
@@ -68,7 +71,7 @@ CommandRow command_table[] = {
     /*  33 */ {{"egtb"}, kPrefix, kRefuse, nullptr, CommandEgtb},
     /*  34 */ {{"end", "quit"}, kPrefix, kRuns, nullptr, CommandEnd},
     /*  35 */ {{"eot"}, kPrefix, kRuns, nullptr, CommandEot},
-    /*  36 */ {{"evtest"}, kPrefix, kRefuse, nullptr, nullptr},
+    /*  36 */ {{"evtest"}, kPrefix, kRefuse, kSplitTest, CommandEvtest},
     /*  37 */ {{"exit"}, kPrefix, kRuns, nullptr, CommandExit},
     /*  38 */ {{"flag"}, kExact, kRuns, nullptr, CommandFlag},
     /*  39 */ {{"flip"}, kPrefix, kRefuse, nullptr, CommandFlip},
@@ -146,7 +149,7 @@ CommandRow command_table[] = {
     /* 106 */ {{"surplus"}, kPrefix, kRuns, nullptr, CommandSurplus},
     /* 107 */ {{"swindle"}, kPrefix, kRuns, nullptr, CommandSwindle},
     /* 108 */ {{"tags"}, kPrefix, kRuns, nullptr, CommandTags},
-    /* 109 */ {{"test"}, kPrefix, kRefuse, nullptr, nullptr},
+    /* 109 */ {{"test"}, kPrefix, kRefuse, kSplitTest, CommandTest},
     // Runs in its interface form, is refused in its console form.
     /* 110 */ {{"time"}, kPrefix, kOwn, nullptr, CommandTime},
     /* 111 */ {{"timebook"}, kPrefix, kRuns, nullptr, CommandTimebook},

@@ -38,3 +38,8 @@ int64_t FileLength(FILE* file);
 // Moves to byte offset of an open file, which may lie beyond 4 GB; false on
 // failure.
 bool SeekFile(FILE* file, uint64_t offset);
+
+// 1 when both names lead to one existing file (the same name, a link, or
+// another path to it), so that writing one would destroy the other; 0 when
+// either does not exist or they are different files.
+int SameExistingFile(const char* first, const char* second);

@@ -87,13 +87,6 @@ void SetTimeCheckInterval(const SearchBlock* block) {
   time_check_countdown.store(TimeCheckReload(), std::memory_order_relaxed);
 }
 
-bool IsTestAnswer(Move best) {
-  bool listed = false;
-  for (int i = 0; i < test_solution_count && i < kMaxTestSolutions; i++)
-    if (test_solutions[i] == best) listed = true;
-  return test_avoid ? !listed : listed;
-}
-
 // After an iteration: the best move first, every status cleared, the moves
 // that were best lately kept from pruning and reduction.
 void ReorderRootMoves(Move best) {
@@ -188,6 +181,13 @@ int FinishSearch() {
 }
 
 }  // namespace
+
+bool IsTestAnswer(Move best) {
+  bool listed = false;
+  for (int i = 0; i < test_solution_count && i < kMaxTestSolutions; i++)
+    if (test_solutions[i] == best) listed = true;
+  return test_avoid ? !listed : listed;
+}
 
 int StartDepth(int previous_depth) {
   return previous_depth > 1 ? std::min(previous_depth + 1, kMaxIterationDepth) : 1;

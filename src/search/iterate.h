@@ -24,6 +24,10 @@ struct IterationLines {
 };
 extern IterationLines iteration_lines;
 
+// True when best answers the current test position: one of test_solutions,
+// or, with test_avoid set, none of them (so an empty avoid list takes any move).
+bool IsTestAnswer(Move best);
+
 // The first iteration: one past the depth of the previous line when it went
 // deeper than 1, never past the deepest iteration.
 int StartDepth(int previous_depth);
