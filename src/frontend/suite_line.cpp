@@ -72,7 +72,8 @@ int ParseSuiteLine(const char* line, SuiteLine* out) {
   const char* p = line;
   for (int field = 0; field < kPositionFields; field++) {
     p = SkipBlanks(p);
-    const size_t length = strcspn(p, kBlanks);
+    // No field holds a ";", so one glued to the last field ends it.
+    const size_t length = strcspn(p, " \t;");
     if (length == 0) return Refuse(out, "fewer than four position fields", p);
     if (!AppendPositionField(out, p, length)) return Refuse(out, "position too long", p);
     p += length;
