@@ -29,6 +29,15 @@ if [ "$what" = test ]; then
     missing+=(libclang-rt-14-dev)
   # The savegame interop test reads the engine's PGN with pgn-extract.
   need_command pgn-extract pgn-extract
+  # Annotated output is read by the programs it is written for: the page by a
+  # browser (its screenshot decoded with zlib), the document by pdflatex with
+  # chess.sty (texlive-games), the times fonts and a4wide.
+  need_command chromium chromium
+  need_file /usr/include/zlib.h zlib1g-dev
+  need_command pdflatex texlive-latex-base
+  need_file /usr/share/texlive/texmf-dist/tex/latex/chess/chess.sty texlive-games
+  need_file /usr/share/texlive/texmf-dist/tex/latex/a4wide/a4wide.sty texlive-latex-extra
+  need_file /usr/share/texlive/texmf-dist/fonts/tfm/adobe/times/ptmr8t.tfm texlive-fonts-recommended
   # The real-interface test plays matches under xboard, on a virtual display,
   # against a peer engine.
   need_command xboard xboard
