@@ -241,6 +241,14 @@ bool RunScriptLine(SuiteRun& run, const char* text, bool& position_taken) {
   return true;
 }
 
+// The line and the reply the last search expected belong to a suite's
+// position, not to the game that goes on.
+void ForgetExpectedLine() {
+  ponder_move = 0;
+  last_pv.pathd = 0;
+  last_pv.pathl = 0;
+}
+
 }  // namespace
 
 void ClearTestState() {
@@ -316,9 +324,7 @@ int CommandTest(SearchBlock*) {
   if (cmd_arg_count > 2) test_exit_count = atoi(cmd_args[2]);
   RunTestSuite(name);
   ClearTestState();
-  ponder_move = 0;
-  last_pv.pathd = 0;
-  last_pv.pathl = 0;
+  ForgetExpectedLine();
   return kCommandDone;
 }
 
@@ -330,8 +336,6 @@ int CommandEvtest(SearchBlock*) {
   char name[kArgSize];
   snprintf(name, sizeof name, "%s", cmd_args[1]);
   RunEvalSymmetryTest(name);
-  ponder_move = 0;
-  last_pv.pathd = 0;
-  last_pv.pathl = 0;
+  ForgetExpectedLine();
   return kCommandDone;
 }
