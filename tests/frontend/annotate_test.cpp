@@ -195,6 +195,24 @@ TEST_F(AnnotateTest, LineCountsAreCutAndTheRunEndsWell) {
   EXPECT_EQ(Count(can, "({") - Count(can, "({suggested"), 20 + 27) << can;
 }
 
+TEST_F(AnnotateTest, AFirstMoveWithBEndsEachGameAtItsFirstAnnotation) {
+  // A negative margin would annotate every move; "1-b" keeps only the first.
+  const std::string games = std::string(kBlunderGame) + "\n" + kQuietGame;
+  Annotate(games, "w 1-b -1 10");
+  const std::string can = Output(".can");
+  const size_t second_game = can.find("[Event \"Second\"]");
+  ASSERT_NE(second_game, std::string::npos) << can;
+  for (const size_t start : {size_t{0}, second_game}) {
+    const size_t first = can.find("  1.", start);
+    const size_t second = can.find("  2.", start);
+    EXPECT_NE(can.find("({", first), std::string::npos) << can;
+    EXPECT_LT(can.find("({", first), second) << "White's first move is annotated\n" << can;
+    const size_t next = start == 0 ? second_game : std::string::npos;
+    const size_t later = can.find("({", second);
+    EXPECT_TRUE(later == std::string::npos || later > next) << "and nothing after it\n" << can;
+  }
+}
+
 TEST_F(AnnotateTest, TheOutputNeverReplacesItsInput) {
   scratch_.Write("games.pgn", kBlunderGame);
   std::filesystem::create_symlink(Path("games.pgn"), Path("games.pgn.can"));
