@@ -1,0 +1,329 @@
+// Compressed tables made from the generated ones: every side reads back
+// through writer, header reader and decoder as the generator made it;
+// registered under any of the compressed name forms they answer every probe
+// as the plain files do, with any cache size; damaged, they are refused with
+// a message, or fail the probes of the blocks they cannot serve while the
+// rest goes on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/board_fixture.h"
+#include "tablebase/cache.h"
+#include "tablebase/compressed_file_fixture.h"
+#include "tablebase/generated_tables.h"
+#include "tablebase/probe.h"
+#include "tablebase/registration.h"
+#include "tablebase/table_files.h"
+
+namespace {
+
+using tablebase_test::FreshDirectory;
+using tablebase_test::Generated;
+using tablebase_test::RegisterTables;
+using tablebase_test::TableNumber;
+
+Bytes ReadBytes(const std::string& path) {
+  Bytes bytes;
+  FILE* file = fopen(path.c_str(), "rb");
+  EXPECT_NE(file, nullptr) << path;
+  if (!file) return bytes;
+  int c;
+  while ((c = getc(file)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
+  fclose(file);
+  return bytes;
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  FILE* file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << path;
+  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  fclose(file);
+}
+
+// The compressed file of one generated side.
+Bytes Compressed(const std::vector<int8_t>& entries) {
+  Bytes file;
+  CompressedTableStats stats;
+  std::string error;
+  EXPECT_TRUE(CompressTable(reinterpret_cast<const unsigned char*>(entries.data()), entries.size(),
+                            &file, &stats, &error))
+      << error;
+  return file;
+}
+
+// The name of a side's compressed file in one of the forms registration
+// looks for: 0 "kqk.nbw.emd", 1 "kqk_nbw.emd", 2 "kqk_nbw_emd", 3 "kqknbw.emd".
+std::string CompressedName(int table, int side, int form) {
+  const std::string stem = table_descriptors[table].name;
+  const std::string suffix = side == 0 ? "nbw" : "nbb";
+  switch (form) {
+    case 0:
+      return stem + "." + suffix + ".emd";
+    case 1:
+      return stem + "_" + suffix + ".emd";
+    case 2:
+      return stem + "_" + suffix + "_emd";
+    default:
+      return stem + suffix + ".emd";
+  }
+}
+
+// Writes the compressed files of the named generated tables into a fresh
+// directory, each side under the name form `form`, or under form number
+// (table + side) % 4 when form is negative; returns the directory.
+std::string WriteCompressedTables(const std::string& directory_name,
+                                  const std::vector<std::string>& names, int form = 0) {
+  const std::string directory = FreshDirectory(directory_name);
+  for (const std::string& name : names) {
+    const GeneratedTable& generated = Generated(name);
+    for (int side = 0; side < 2; side++) {
+      if (generated.entries[side].empty()) continue;
+      const int name_form = form >= 0 ? form : (generated.table + side) % 4;
+      WriteBytes(directory + "/" + CompressedName(generated.table, side, name_form),
+                 Compressed(generated.entries[side]));
+    }
+  }
+  return directory;
+}
+
+// Every stored value of a table side, read through the cache.
+std::vector<int> AllValues(int table, int side) {
+  std::vector<int> values;
+  const uint64_t positions = table_descriptors[table].positions[side];
+  for (uint64_t index = 0; index < positions; index++) {
+    values.push_back(ProbeTablebaseValue(table, side, index));
+  }
+  return values;
+}
+
+class CompressedTablesTest : public ::testing::Test {
+ protected:
+  void TearDown() override { RegisterTables(""); }
+};
+
+TEST_F(CompressedTablesTest, EveryGeneratedTableReadsBackAsGenerated) {
+  for (const char* name : {"kpk", "knk", "kbk", "krk", "kqk", "kbnk", "krkn"}) {
+    const GeneratedTable& generated = Generated(name);
+    for (int side = 0; side < 2; side++) {
+      const std::vector<int8_t>& entries = generated.entries[side];
+      if (entries.empty()) continue;
+      SCOPED_TRACE(std::string(name) + (side ? ".nbb" : ".nbw"));
+      Bytes plain;
+      ASSERT_EQ(DecodeWholeFile(Compressed(entries), &plain, entries.size()), 0);
+      ASSERT_EQ(plain.size(), entries.size());
+      EXPECT_EQ(memcmp(plain.data(), entries.data(), entries.size()), 0);
+    }
+  }
+}
+
+TEST_F(CompressedTablesTest, CompressedTablesAnswerEveryProbeAsThePlainOnes) {
+  const std::vector<std::string> names = {"kqk", "krk", "kpk", "kbnk"};
+  const std::string plain = tablebase_test::GenerateTables(names);
+  const std::string compressed = WriteCompressedTables("compressed-forms", names, -1);
+  ASSERT_EQ(RegisterTables(plain), 4);
+  struct Side {
+    int table, side;
+    std::vector<int> values;
+  };
+  std::vector<Side> sides;
+  for (const std::string& name : names) {
+    const int table = TableNumber(name.c_str());
+    for (int side = 0; side < 2; side++) sides.push_back({table, side, AllValues(table, side)});
+  }
+  // A cache of one block evicts at every new block, seven blocks now and
+  // then, and one large enough keeps every block.
+  for (uint32_t blocks : {1u, 7u, 2000u}) {
+    SCOPED_TRACE(blocks);
+    std::string output;
+    ASSERT_EQ(RegisterTables(compressed, blocks * kCachedBlockBytes, &output), 4);
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+    EXPECT_GT(egtb_decode_memory, 0u) << "the headers and decoders are counted";
+    for (const Side& s : sides) {
+      ASSERT_TRUE(TablebaseAvailable(s.table, s.side));
+      EXPECT_EQ(AllValues(s.table, s.side), s.values)
+          << table_descriptors[s.table].name << " side " << s.side;
+    }
+  }
+  // Whole positions, through the probe: the same scores from both.
+  const char* const fens[] = {"8/8/8/4k3/8/8/8/KQ6 w - -", "8/8/8/4k3/8/8/8/KQ6 b - -",
+                              "8/8/8/8/8/2k5/8/KR6 w - -", "8/8/3k4/8/8/3K4/3P4/8 w - -",
+                              "8/8/8/8/3k4/8/8/KBN5 w - -", "8/8/8/8/8/8/6k1/4K1NB b - -"};
+  std::vector<int> scores;
+  for (const std::string& list : {plain, compressed}) {
+    ASSERT_EQ(RegisterTables(list), 4);
+    for (const char* fen : fens) {
+      SearchBlock* block = FixtureBlock();
+      const int wtm = LoadFixturePosition(block, fen);
+      block->status[1] = block->status[0];
+      int score = 12345;
+      ASSERT_EQ(ProbeTablebase(block, 1, wtm, &score), 1) << fen;
+      scores.push_back(score);
+    }
+  }
+  const size_t half = std::size(fens);
+  EXPECT_EQ(std::vector<int>(scores.begin(), scores.begin() + half),
+            std::vector<int>(scores.begin() + half, scores.end()));
+}
+
+// One damage done to krk's side-0 file; kqk stays whole.
+struct Damage {
+  const char* name;
+  void (*change)(Bytes* file);
+  const char* message;  // what registration says of the file
+};
+
+uint32_t HeaderLength(const Bytes& file) {
+  return static_cast<uint32_t>(file[64]) << 24 | file[65] << 16 | file[66] << 8 | file[67];
+}
+
+// Makes the header's checksum right again after a change inside it.
+void FixChecksum(Bytes* file) {
+  Bytes header(file->begin(), file->begin() + HeaderLength(*file));
+  RewriteChecksum(&header);
+  std::copy(header.begin(), header.end(), file->begin());
+}
+
+TEST_F(CompressedTablesTest, DamagedFilesAreRefusedWithAMessageAndTheOthersStillAnswer) {
+  const Damage cases[] = {
+      {"a bit flipped in the header", [](Bytes* f) { (*f)[90] ^= 0x10; }, "file broken"},
+      {"a wrong checksum", [](Bytes* f) { (*f)[HeaderLength(*f) - 2] ^= 0xFF; }, "file broken"},
+      {"the file cut inside its blocks", [](Bytes* f) { f->resize(f->size() - 100); },
+       "file broken"},
+      {"the file cut inside its header", [](Bytes* f) { f->resize(HeaderLength(*f) - 10); },
+       "file broken"},
+      {"a changed banner", [](Bytes* f) { (*f)[0] = 'b'; FixChecksum(f); }, "read error"},
+      {"a block count more than the table can fill",
+       [](Bytes* f) {
+         (*f)[75] = 40;
+         FixChecksum(f);
+       },
+       "file broken"},
+      {"a last block of another length",
+       [](Bytes* f) {
+         // The last block's length is the fifth 13-bit value of the packed
+         // stream (krk has four blocks): bits 52 to 64 after offset 80 + 32.
+         (*f)[80 + 32 + 7] ^= 0x08;
+         FixChecksum(f);
+       },
+       "decodes to"},
+  };
+  const std::string compressed = WriteCompressedTables("damaged", {"kqk", "krk"});
+  const int krk = TableNumber("krk");
+  const int kqk = TableNumber("kqk");
+  const std::string path = compressed + "/krk.nbw.emd";
+  const Bytes whole = ReadBytes(path);
+  const std::vector<int> kqk_values = [&] {
+    RegisterTables(compressed);
+    return AllValues(kqk, 0);
+  }();
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes damaged = whole;
+    c.change(&damaged);
+    WriteBytes(path, damaged);
+    std::string output;
+    EXPECT_EQ(RegisterTables(compressed, 1 << 22, &output), 3);
+    EXPECT_NE(output.find("krk.nbw.emd"), std::string::npos) << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_NE(output.find("it is not used"), std::string::npos) << output;
+    EXPECT_FALSE(TablebaseAvailable(krk, 0));
+    EXPECT_TRUE(TablebaseAvailable(krk, 1));
+    EXPECT_EQ(AllValues(kqk, 0), kqk_values);
+  }
+  WriteBytes(path, whole);
+}
+
+// The block code's canonical codes, read back from a file's header.
+std::vector<uint32_t> CodesOfFile(const Bytes& file, std::vector<uint8_t>* lengths) {
+  const uint32_t blocks = static_cast<uint32_t>(file[72]) << 24 | file[73] << 16 | file[74] << 8 | file[75];
+  const size_t at = kHeaderFixedBytes + 8 * size_t{blocks} + (13 * (blocks + 25) + 7) / 8;
+  BitReader reader;
+  StartBitReader(&reader, file.data() + at, static_cast<uint32_t>(HeaderLength(file) - 4 - at));
+  lengths->assign(kSymbolCodeSymbols, 0);
+  EXPECT_EQ(ReadMainCodeLengths(&reader, lengths->data()), 0);
+  std::vector<uint32_t> codes(kSymbolCodeSymbols);
+  AssignCanonicalCodes(lengths->data(), kSymbolCodeSymbols, codes.data());
+  return codes;
+}
+
+// Writes bytes over the file at offset, in place.
+void Patch(const std::string& path, uint32_t offset, const Bytes& bytes) {
+  FILE* file = fopen(path.c_str(), "r+b");
+  ASSERT_NE(file, nullptr) << path;
+  ASSERT_EQ(fseek(file, offset, SEEK_SET), 0);
+  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  fclose(file);
+}
+
+TEST_F(CompressedTablesTest, ADamagedBlockFailsItsProbesOnlyAndHealsWithTheFile) {
+  const std::string compressed = WriteCompressedTables("damaged-block", {"kbnk"});
+  const int kbnk = TableNumber("kbnk");
+  const std::string path = compressed + "/kbnk.nbw.emd";
+  const Bytes whole = ReadBytes(path);
+  ASSERT_EQ(RegisterTables(compressed), 4);
+  const std::vector<int> values = AllValues(kbnk, 0);
+  ReadIndex read(whole);
+  ASSERT_EQ(read.code, 0);
+  // Emptying the cache closes the table files, so the next probe of a block
+  // reads the file as it is then. The cache lets go of this storage before
+  // the storage goes.
+  std::vector<unsigned char> cache(4 * kCachedBlockBytes);
+  struct Release {
+    ~Release() { InitTablebaseCache(nullptr, 0); }
+  } release;
+  auto probe_anew = [&](uint64_t index) {
+    InitTablebaseCache(cache.data(), static_cast<uint32_t>(cache.size()));
+    return ProbeTablebaseValue(kbnk, 0, index);
+  };
+
+  // Block 5 now begins with a match, which has nothing before it to copy.
+  const int32_t target = 5;
+  const uint32_t start = GetBlockOffset(read.index, target);
+  const uint32_t length = GetBlockOffset(read.index, target + 1) - start;
+  ASSERT_LT(length, 8192u) << "block 5 must be coded";
+  std::vector<uint8_t> lengths;
+  const std::vector<uint32_t> codes = CodesOfFile(whole, &lengths);
+  int match = 256;
+  while (match < kSymbolCodeSymbols && !lengths[match]) match++;
+  ASSERT_LT(match, kSymbolCodeSymbols);
+  Bytes first;
+  BitWriter writer(&first);
+  writer.Put(codes[match], lengths[match]);
+  writer.Flush();
+  ASSERT_LE(first.size(), length);
+  Patch(path, start, first);
+  InitTablebaseCache(cache.data(), static_cast<uint32_t>(cache.size()));
+  for (uint64_t index = 0; index < values.size(); index += 97) {
+    const int value = ProbeTablebaseValue(kbnk, 0, index);
+    if (index / 8192 == static_cast<uint64_t>(target)) {
+      ASSERT_EQ(value, kNoTableValue) << index;
+    } else {
+      ASSERT_EQ(value, values[index]) << index;
+    }
+  }
+  EXPECT_TRUE(TablebaseAvailable(kbnk, 0)) << "a failed block does not drop the file";
+  Patch(path, start, Bytes(whole.begin() + start, whole.begin() + start + first.size()));
+  EXPECT_EQ(probe_anew(uint64_t{8192} * target), values[8192 * target]);
+
+  // Bits flipped all over another coded block: each flip decodes or fails
+  // the probe, never a crash or a read outside the block.
+  const int32_t other = 9;
+  const uint32_t other_start = GetBlockOffset(read.index, other);
+  const uint32_t other_length = GetBlockOffset(read.index, other + 1) - other_start;
+  ASSERT_LT(other_length, 8192u) << "block 9 must be coded";
+  int failed = 0;
+  for (uint32_t bit = 0; bit < 8 * other_length; bit += 5) {
+    const uint32_t at = other_start + bit / 8;
+    Patch(path, at, {static_cast<unsigned char>(whole[at] ^ (1 << (bit % 8)))});
+    if (probe_anew(uint64_t{8192} * other + bit % 8192) == kNoTableValue) failed++;
+    Patch(path, at, {whole[at]});
+  }
+  EXPECT_GT(failed, 0) << "some flips break the block's stream";
+  InitTablebaseCache(cache.data(), static_cast<uint32_t>(cache.size()));
+  EXPECT_EQ(AllValues(kbnk, 0), values) << "the file serves whole again";
+}
+
+}  // namespace
