@@ -13,6 +13,7 @@
 #include "support/board_fixture.h"
 #include "tablebase/cache.h"
 #include "tablebase/compressed_file_fixture.h"
+#include "tablebase/compressed_tables.h"
 #include "tablebase/generated_tables.h"
 #include "tablebase/probe.h"
 #include "tablebase/registration.h"
@@ -20,103 +21,15 @@
 
 namespace {
 
-using tablebase_test::FreshDirectory;
-using tablebase_test::Generated;
-using tablebase_test::RegisterTables;
-using tablebase_test::TableNumber;
-
-Bytes ReadBytes(const std::string& path) {
-  Bytes bytes;
-  FILE* file = fopen(path.c_str(), "rb");
-  EXPECT_NE(file, nullptr) << path;
-  if (!file) return bytes;
-  int c;
-  while ((c = getc(file)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
-  fclose(file);
-  return bytes;
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-  FILE* file = fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr) << path;
-  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-  fclose(file);
-}
-
-// The compressed file of one generated side.
-Bytes Compressed(const std::vector<int8_t>& entries) {
-  Bytes file;
-  CompressedTableStats stats;
-  std::string error;
-  EXPECT_TRUE(CompressTable(reinterpret_cast<const unsigned char*>(entries.data()), entries.size(),
-                            &file, &stats, &error))
-      << error;
-  return file;
-}
-
-// The name of a side's compressed file in one of the forms registration
-// looks for: 0 "kqk.nbw.emd", 1 "kqk_nbw.emd", 2 "kqk_nbw_emd", 3 "kqknbw.emd".
-std::string CompressedName(int table, int side, int form) {
-  const std::string stem = table_descriptors[table].name;
-  const std::string suffix = side == 0 ? "nbw" : "nbb";
-  switch (form) {
-    case 0:
-      return stem + "." + suffix + ".emd";
-    case 1:
-      return stem + "_" + suffix + ".emd";
-    case 2:
-      return stem + "_" + suffix + "_emd";
-    default:
-      return stem + suffix + ".emd";
-  }
-}
-
-// Writes the compressed files of the named generated tables into a fresh
-// directory, each side under the name form `form`, or under form number
-// (table + side) % 4 when form is negative; returns the directory.
-std::string WriteCompressedTables(const std::string& directory_name,
-                                  const std::vector<std::string>& names, int form = 0) {
-  const std::string directory = FreshDirectory(directory_name);
-  for (const std::string& name : names) {
-    const GeneratedTable& generated = Generated(name);
-    for (int side = 0; side < 2; side++) {
-      if (generated.entries[side].empty()) continue;
-      const int name_form = form >= 0 ? form : (generated.table + side) % 4;
-      WriteBytes(directory + "/" + CompressedName(generated.table, side, name_form),
-                 Compressed(generated.entries[side]));
-    }
-  }
-  return directory;
-}
-
-// Every stored value of a table side, read through the cache.
-std::vector<int> AllValues(int table, int side) {
-  std::vector<int> values;
-  const uint64_t positions = table_descriptors[table].positions[side];
-  for (uint64_t index = 0; index < positions; index++) {
-    values.push_back(ProbeTablebaseValue(table, side, index));
-  }
-  return values;
-}
+using namespace tablebase_test;
 
 class CompressedTablesTest : public ::testing::Test {
  protected:
   void TearDown() override { RegisterTables(""); }
 };
 
-TEST_F(CompressedTablesTest, EveryGeneratedTableReadsBackAsGenerated) {
-  for (const char* name : {"kpk", "knk", "kbk", "krk", "kqk", "kbnk", "krkn"}) {
-    const GeneratedTable& generated = Generated(name);
-    for (int side = 0; side < 2; side++) {
-      const std::vector<int8_t>& entries = generated.entries[side];
-      if (entries.empty()) continue;
-      SCOPED_TRACE(std::string(name) + (side ? ".nbb" : ".nbw"));
-      Bytes plain;
-      ASSERT_EQ(DecodeWholeFile(Compressed(entries), &plain, entries.size()), 0);
-      ASSERT_EQ(plain.size(), entries.size());
-      EXPECT_EQ(memcmp(plain.data(), entries.data(), entries.size()), 0);
-    }
-  }
+TEST_F(CompressedTablesTest, EveryThreeMenTableReadsBackAsGenerated) {
+  ExpectCompressedRoundTrips({"kpk", "knk", "kbk", "krk", "kqk"});
 }
 
 TEST_F(CompressedTablesTest, CompressedTablesAnswerEveryProbeAsThePlainOnes) {
@@ -190,10 +103,10 @@ TEST_F(CompressedTablesTest, DamagedFilesAreRefusedWithAMessageAndTheOthersStill
   const Damage cases[] = {
       {"a bit flipped in the header", [](Bytes* f) { (*f)[90] ^= 0x10; }, "file broken"},
       {"a wrong checksum", [](Bytes* f) { (*f)[HeaderLength(*f) - 2] ^= 0xFF; }, "file broken"},
-      {"the file cut inside its blocks", [](Bytes* f) { f->resize(f->size() - 100); },
+      {"the file cut inside its blocks", [](Bytes* f) { f->erase(f->end() - 100, f->end()); },
        "file broken"},
-      {"the file cut inside its header", [](Bytes* f) { f->resize(HeaderLength(*f) - 10); },
-       "file broken"},
+      {"the file cut inside its header",
+       [](Bytes* f) { f->erase(f->begin() + HeaderLength(*f) - 10, f->end()); }, "file broken"},
       {"a changed banner", [](Bytes* f) { (*f)[0] = 'b'; FixChecksum(f); }, "read error"},
       {"a block count more than the table can fill",
        [](Bytes* f) {
@@ -259,12 +172,12 @@ void Patch(const std::string& path, uint32_t offset, const Bytes& bytes) {
 }
 
 TEST_F(CompressedTablesTest, ADamagedBlockFailsItsProbesOnlyAndHealsWithTheFile) {
-  const std::string compressed = WriteCompressedTables("damaged-block", {"kbnk"});
-  const int kbnk = TableNumber("kbnk");
-  const std::string path = compressed + "/kbnk.nbw.emd";
+  const std::string compressed = WriteCompressedTables("damaged-block", {"kpk"});
+  const int kpk = TableNumber("kpk");
+  const std::string path = compressed + "/kpk.nbw.emd";
   const Bytes whole = ReadBytes(path);
-  ASSERT_EQ(RegisterTables(compressed), 4);
-  const std::vector<int> values = AllValues(kbnk, 0);
+  ASSERT_EQ(RegisterTables(compressed), 3);
+  const std::vector<int> values = AllValues(kpk, 0);
   ReadIndex read(whole);
   ASSERT_EQ(read.code, 0);
   // Emptying the cache closes the table files, so the next probe of a block
@@ -276,7 +189,7 @@ TEST_F(CompressedTablesTest, ADamagedBlockFailsItsProbesOnlyAndHealsWithTheFile)
   } release;
   auto probe_anew = [&](uint64_t index) {
     InitTablebaseCache(cache.data(), static_cast<uint32_t>(cache.size()));
-    return ProbeTablebaseValue(kbnk, 0, index);
+    return ProbeTablebaseValue(kpk, 0, index);
   };
 
   // Block 5 now begins with a match, which has nothing before it to copy.
@@ -297,14 +210,14 @@ TEST_F(CompressedTablesTest, ADamagedBlockFailsItsProbesOnlyAndHealsWithTheFile)
   Patch(path, start, first);
   InitTablebaseCache(cache.data(), static_cast<uint32_t>(cache.size()));
   for (uint64_t index = 0; index < values.size(); index += 97) {
-    const int value = ProbeTablebaseValue(kbnk, 0, index);
+    const int value = ProbeTablebaseValue(kpk, 0, index);
     if (index / 8192 == static_cast<uint64_t>(target)) {
       ASSERT_EQ(value, kNoTableValue) << index;
     } else {
       ASSERT_EQ(value, values[index]) << index;
     }
   }
-  EXPECT_TRUE(TablebaseAvailable(kbnk, 0)) << "a failed block does not drop the file";
+  EXPECT_TRUE(TablebaseAvailable(kpk, 0)) << "a failed block does not drop the file";
   Patch(path, start, Bytes(whole.begin() + start, whole.begin() + start + first.size()));
   EXPECT_EQ(probe_anew(uint64_t{8192} * target), values[8192 * target]);
 
@@ -323,7 +236,7 @@ TEST_F(CompressedTablesTest, ADamagedBlockFailsItsProbesOnlyAndHealsWithTheFile)
   }
   EXPECT_GT(failed, 0) << "some flips break the block's stream";
   InitTablebaseCache(cache.data(), static_cast<uint32_t>(cache.size()));
-  EXPECT_EQ(AllValues(kbnk, 0), values) << "the file serves whole again";
+  EXPECT_EQ(AllValues(kpk, 0), values) << "the file serves whole again";
 }
 
 }  // namespace

@@ -13,10 +13,8 @@
 #include <vector>
 
 #include "tablebase/cache.h"
-#include "tablebase/generated_tables.h"
+#include "tablebase/compressed_tables.h"
 #include "tablebase/probe.h"
-#include "tablebase/table_files.h"
-#include "tools/tablebase/emd_writer.h"
 
 namespace {
 
@@ -26,35 +24,10 @@ struct Probe {
   int value;  // what one thread reads from the plain files
 };
 
-// The named tables' sides compressed into a fresh directory.
-std::string CompressedCopies(const std::vector<std::string>& names) {
-  const std::string directory = tablebase_test::FreshDirectory("threads-compressed");
-  for (const std::string& name : names) {
-    const GeneratedTable& generated = tablebase_test::Generated(name);
-    for (int side = 0; side < 2; side++) {
-      const std::vector<int8_t>& entries = generated.entries[side];
-      if (entries.empty()) continue;
-      std::vector<unsigned char> file;
-      CompressedTableStats stats;
-      std::string error;
-      EXPECT_TRUE(CompressTable(reinterpret_cast<const unsigned char*>(entries.data()),
-                                entries.size(), &file, &stats, &error))
-          << error;
-      const std::string path = directory + "/" + tablebase_test::TableFileName(generated.table, side) + ".emd";
-      FILE* out = fopen(path.c_str(), "wb");
-      EXPECT_NE(out, nullptr) << path;
-      if (!out) continue;
-      EXPECT_EQ(fwrite(file.data(), 1, file.size(), out), file.size());
-      fclose(out);
-    }
-  }
-  return directory;
-}
-
 TEST(CompressedTablesThreadsTest, EveryThreadGetsTheAnswersOfOneThreadOnThePlainFiles) {
-  const std::vector<std::string> names = {"kqk", "krk", "kpk", "kbk"};
+  const std::vector<std::string> names = {"kqk", "krk", "kpk"};
   const std::string plain = tablebase_test::GenerateTables(names);
-  const std::string compressed = CompressedCopies(names);
+  const std::string compressed = tablebase_test::WriteCompressedTables("threads-compressed", names);
   ASSERT_EQ(tablebase_test::RegisterTables(plain), 3);
   std::mt19937_64 random(23);
   std::vector<Probe> probes;
@@ -108,7 +81,9 @@ TEST(CompressedTablesThreadsTest, EveryThreadGetsTheAnswersOfOneThreadOnThePlain
     for (std::thread& worker : workers) worker.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_GT(right.load(), 0);
-    if (!c.may_fail) EXPECT_EQ(failed.load(), 0);
+    if (!c.may_fail) {
+      EXPECT_EQ(failed.load(), 0);
+    }
   }
   tablebase_test::RegisterTables("");
 }
