@@ -219,7 +219,8 @@ int main(int argc, char** argv) {
              side == 0 ? "nbw" : "nbb", static_cast<unsigned long long>(stats.data_bytes),
              static_cast<unsigned long long>(stats.file_bytes),
              100.0 * static_cast<double>(stats.file_bytes) / static_cast<double>(stats.data_bytes),
-             stats.blocks, stats.stored_blocks, static_cast<double>(stats.data_bytes) / seconds / 1e6);
+             stats.blocks, stats.stored_blocks,
+             static_cast<double>(stats.data_bytes) / seconds / 1e6);
     }
   }
 

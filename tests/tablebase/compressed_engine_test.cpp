@@ -15,7 +15,7 @@ struct Session {
   std::string registration;  // what the first "egtb" prints
   std::string line;          // the best line of KQ against K
   std::string line_after_resize;
-  std::string search;        // a search of KR against K, to its move
+  std::string search;  // a search of KR against K, to its move
 };
 
 // Runs the engine on the tables of directory.
@@ -50,14 +50,16 @@ TEST(CompressedEngineTest, CompressedTablesPlayAsThePlainOnes) {
       << with_plain.registration;
   EXPECT_NE(with_compressed.registration.find("3 piece tablebase files found"), std::string::npos)
       << with_compressed.registration;
-  EXPECT_NE(with_compressed.registration.find("kb of RAM used for TB indices and decompression tables"),
-            std::string::npos)
+  EXPECT_NE(
+      with_compressed.registration.find("kb of RAM used for TB indices and decompression tables"),
+      std::string::npos)
       << with_compressed.registration;
   EXPECT_EQ(with_plain.registration.find("kb of RAM"), std::string::npos);
   EXPECT_NE(with_compressed.line.find("#"), std::string::npos) << with_compressed.line;
   EXPECT_EQ(with_compressed.line, with_plain.line);
-  EXPECT_EQ(with_compressed.line_after_resize.substr(with_compressed.line_after_resize.find("egtb")),
-            with_compressed.line.substr(with_compressed.line.find("egtb")));
+  EXPECT_EQ(
+      with_compressed.line_after_resize.substr(with_compressed.line_after_resize.find("egtb")),
+      with_compressed.line.substr(with_compressed.line.find("egtb")));
   // The search's lines end with the mate the tables give.
   EXPECT_NE(with_compressed.search.find("Mat"), std::string::npos) << with_compressed.search;
   EXPECT_NE(with_compressed.search.find("<EGTB>"), std::string::npos) << with_compressed.search;

@@ -70,7 +70,7 @@ inline std::string CompressedName(int table, int side, int form) {
 // directory, each side under the name form `form`, or under form number
 // (table + side) % 4 when form is negative; returns the directory.
 inline std::string WriteCompressedTables(const std::string& directory_name,
-                                  const std::vector<std::string>& names, int form = 0) {
+                                         const std::vector<std::string>& names, int form = 0) {
   const std::string directory = FreshDirectory(directory_name);
   for (const std::string& name : names) {
     const GeneratedTable& generated = Generated(name);

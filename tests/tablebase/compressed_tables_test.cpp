@@ -4,6 +4,8 @@
 // as the plain files do, with any cache size; damaged, they are refused with
 // a message, or fail the probes of the blocks they cannot serve while the
 // rest goes on.
+#include "tablebase/compressed_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include "support/board_fixture.h"
 #include "tablebase/cache.h"
 #include "tablebase/compressed_file_fixture.h"
-#include "tablebase/compressed_tables.h"
 #include "tablebase/generated_tables.h"
 #include "tablebase/probe.h"
 #include "tablebase/registration.h"
@@ -61,8 +62,8 @@ TEST_F(CompressedTablesTest, CompressedTablesAnswerEveryProbeAsThePlainOnes) {
     }
   }
   // Whole positions, through the probe: the same scores from both.
-  const char* const fens[] = {"8/8/8/4k3/8/8/8/KQ6 w - -", "8/8/8/4k3/8/8/8/KQ6 b - -",
-                              "8/8/8/8/8/2k5/8/KR6 w - -", "8/8/3k4/8/8/3K4/3P4/8 w - -",
+  const char* const fens[] = {"8/8/8/4k3/8/8/8/KQ6 w - -",  "8/8/8/4k3/8/8/8/KQ6 b - -",
+                              "8/8/8/8/8/2k5/8/KR6 w - -",  "8/8/3k4/8/8/3K4/3P4/8 w - -",
                               "8/8/8/8/3k4/8/8/KBN5 w - -", "8/8/8/8/8/8/6k1/4K1NB b - -"};
   std::vector<int> scores;
   for (const std::string& list : {plain, compressed}) {
@@ -107,7 +108,12 @@ TEST_F(CompressedTablesTest, DamagedFilesAreRefusedWithAMessageAndTheOthersStill
        "file broken"},
       {"the file cut inside its header",
        [](Bytes* f) { f->erase(f->begin() + HeaderLength(*f) - 10, f->end()); }, "file broken"},
-      {"a changed banner", [](Bytes* f) { (*f)[0] = 'b'; FixChecksum(f); }, "read error"},
+      {"a changed banner",
+       [](Bytes* f) {
+         (*f)[0] = 'b';
+         FixChecksum(f);
+       },
+       "read error"},
       {"a block count more than the table can fill",
        [](Bytes* f) {
          (*f)[75] = 40;
@@ -151,7 +157,8 @@ TEST_F(CompressedTablesTest, DamagedFilesAreRefusedWithAMessageAndTheOthersStill
 
 // The block code's canonical codes, read back from a file's header.
 std::vector<uint32_t> CodesOfFile(const Bytes& file, std::vector<uint8_t>* lengths) {
-  const uint32_t blocks = static_cast<uint32_t>(file[72]) << 24 | file[73] << 16 | file[74] << 8 | file[75];
+  const uint32_t blocks =
+      static_cast<uint32_t>(file[72]) << 24 | file[73] << 16 | file[74] << 8 | file[75];
   const size_t at = kHeaderFixedBytes + 8 * size_t{blocks} + (13 * (blocks + 25) + 7) / 8;
   BitReader reader;
   StartBitReader(&reader, file.data() + at, static_cast<uint32_t>(HeaderLength(file) - 4 - at));

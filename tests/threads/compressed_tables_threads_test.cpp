@@ -53,7 +53,8 @@ TEST(CompressedTablesThreadsTest, EveryThreadGetsTheAnswersOfOneThreadOnThePlain
     bool may_fail;
   } cases[] = {
       {"every block fits", blocks + 4, false},
-      {"as many blocks as threads: evictions all the time", tight, tight < static_cast<uint32_t>(threads)},
+      {"as many blocks as threads: evictions all the time", tight,
+       tight < static_cast<uint32_t>(threads)},
       {"two blocks for all the threads", 2, true},
   };
   for (const auto& c : cases) {

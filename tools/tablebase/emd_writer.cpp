@@ -76,8 +76,8 @@ Code MakeCode(const std::vector<uint64_t>& counts, int longest) {
   code.lengths = CodeLengths(counts, longest);
   code.codes.resize(counts.size());
   AssignCanonicalCodes(code.lengths.data(), static_cast<int>(counts.size()), code.codes.data());
-  code.takes_bits = std::count_if(code.lengths.begin(), code.lengths.end(),
-                                  [](uint8_t l) { return l != 0; }) > 1;
+  code.takes_bits =
+      std::count_if(code.lengths.begin(), code.lengths.end(), [](uint8_t l) { return l != 0; }) > 1;
   return code;
 }
 
@@ -179,11 +179,11 @@ int MatchSymbol(int slot, int length_code) {
 // The cheapest parse of one block under the model: from the block's end
 // back, each position keeps the cheaper of a literal and the longest match
 // of each slot that matches there. (Shorter matches, cut so that the rest
-// can start a better one, gained less than 1% on table data and doubled the
-// time.) The match lengths of every slot are found first, one backward scan
+// can start a better one, gained under 1% on the generated tables and took
+// about twice the time.) The match lengths of every slot are found first, one backward scan
 // per slot.
-std::vector<Step> ParseBlock(const unsigned char* b, int32_t n, const std::vector<int32_t>& distances,
-                             const CostModel& model) {
+std::vector<Step> ParseBlock(const unsigned char* b, int32_t n,
+                             const std::vector<int32_t>& distances, const CostModel& model) {
   // runs[p * slots + slot]: how far the bytes from p repeat those
   // distances[slot] back.
   constexpr int kSlots = kMatchDistanceSlots;
@@ -204,7 +204,8 @@ std::vector<Step> ParseBlock(const unsigned char* b, int32_t n, const std::vecto
     int best_slot = -1;
     const uint16_t* run = &runs[p * kSlots];
     uint32_t matching = 0;  // one bit per slot that matches here
-    for (int slot = 0; slot < kSlots; slot++) matching |= static_cast<uint32_t>(run[slot] != 0) << slot;
+    for (int slot = 0; slot < kSlots; slot++)
+      matching |= static_cast<uint32_t>(run[slot] != 0) << slot;
     for (; matching; matching &= matching - 1) {
       const int slot = __builtin_ctz(matching);
       const uint32_t longest = run[slot];
@@ -216,7 +217,6 @@ std::vector<Step> ParseBlock(const unsigned char* b, int32_t n, const std::vecto
         best_length = static_cast<int32_t>(longest);
         best_slot = slot;
       }
-
     }
     cost[p] = best;
     choice_length[p] = best_length;
@@ -382,7 +382,8 @@ bool CompressTable(const unsigned char* data, uint64_t size, std::vector<unsigne
   PutBigEndian32(&out, 72, static_cast<uint32_t>(blocks));
   memcpy(out.data() + 76, kHeaderFixedTail, 4);
   BitWriter writer(&out);
-  for (uint64_t i = 0; i < blocks; i++) writer.Put(lengths[i] & (kTableBlockSize - 1), kTableBlockLog2);
+  for (uint64_t i = 0; i < blocks; i++)
+    writer.Put(lengths[i] & (kTableBlockSize - 1), kTableBlockLog2);
   const uint64_t last = size - (blocks - 1) * kTableBlockSize;
   writer.Put(static_cast<uint32_t>(last & (kTableBlockSize - 1)), kTableBlockLog2);
   for (int32_t d : distances) writer.Put(static_cast<uint32_t>(d), kTableBlockLog2);
@@ -400,7 +401,8 @@ bool CompressTable(const unsigned char* data, uint64_t size, std::vector<unsigne
   const uint32_t checksum = ComputeCrc32(out.data(), static_cast<int64_t>(out.size()));
   out.resize(header_length);
   PutBigEndian32(&out, header_length - 4, checksum);
-  for (const std::vector<unsigned char>& block : coded) out.insert(out.end(), block.begin(), block.end());
+  for (const std::vector<unsigned char>& block : coded)
+    out.insert(out.end(), block.begin(), block.end());
 
   stats->data_bytes = size;
   stats->file_bytes = out.size();

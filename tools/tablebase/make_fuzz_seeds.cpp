@@ -73,8 +73,9 @@ Bytes BlockSeed(const Bytes& file) {
   };
   const uint32_t decoded = value(1) ? value(1) : 8192;
   const size_t description = header_length - 4 - description_at;
-  Bytes seed = {static_cast<unsigned char>((decoded - 1) >> 8), static_cast<unsigned char>(decoded - 1),
-                static_cast<unsigned char>(description >> 8), static_cast<unsigned char>(description)};
+  Bytes seed = {
+      static_cast<unsigned char>((decoded - 1) >> 8), static_cast<unsigned char>(decoded - 1),
+      static_cast<unsigned char>(description >> 8), static_cast<unsigned char>(description)};
   for (int slot = 0; slot < kMatchDistanceSlots; slot++) {
     seed.push_back(static_cast<unsigned char>(value(2 + slot) >> 8));
     seed.push_back(static_cast<unsigned char>(value(2 + slot)));

@@ -26,7 +26,8 @@ bool ReadWholeFile(const std::string& name, std::vector<unsigned char>* bytes) {
   bytes->clear();
   unsigned char chunk[65536];
   size_t got;
-  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
+  while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+    bytes->insert(bytes->end(), chunk, chunk + got);
   const bool ok = !ferror(file);
   fclose(file);
   return ok;
@@ -57,7 +58,8 @@ bool VerifyCompressedFile(const std::string& name, const std::vector<unsigned ch
     const int decoded = result ? result : DecodeBlock(state, index, state->expected_length);
     const uint64_t at = uint64_t{kTableBlockSize} * i;
     if (decoded || memcmp(area.data(), plain.data() + at, state->expected_length) != 0) {
-      *problem = "block " + std::to_string(i) + " reads back wrong (code " + std::to_string(decoded) + ")";
+      *problem =
+          "block " + std::to_string(i) + " reads back wrong (code " + std::to_string(decoded) + ")";
       ok = false;
     }
   }
@@ -99,7 +101,8 @@ int main(int argc, char** argv) {
       failures++;
       continue;
     }
-    const std::string target = (directory.empty() ? source : directory + "/" + BaseName(source)) + ".emd";
+    const std::string target =
+        (directory.empty() ? source : directory + "/" + BaseName(source)) + ".emd";
     FILE* out = fopen(target.c_str(), "wb");
     const bool written = out && fwrite(packed.data(), 1, packed.size(), out) == packed.size();
     if (out && fclose(out) != 0) problem = "cannot be closed";
