@@ -180,8 +180,8 @@ int MatchSymbol(int slot, int length_code) {
 // back, each position keeps the cheaper of a literal and the longest match
 // of each slot that matches there. (Shorter matches, cut so that the rest
 // can start a better one, gained under 1% on the generated tables and took
-// about twice the time.) The match lengths of every slot are found first, one backward scan
-// per slot.
+// about twice the time.) The match lengths of every slot are found first,
+// one backward scan per slot.
 std::vector<Step> ParseBlock(const unsigned char* b, int32_t n,
                              const std::vector<int32_t>& distances, const CostModel& model) {
   // runs[p * slots + slot]: how far the bytes from p repeat those
