@@ -18,6 +18,12 @@ struct Session {
   std::string search;  // a search of KR against K, to its move
 };
 
+// The moves of a best line, without the prompts before them.
+std::string Moves(const std::string& line) {
+  const size_t first = line.find("1. ");
+  return first == std::string::npos ? "no line in: " + line : line.substr(first);
+}
+
 // Runs the engine on the tables of directory.
 Session Play(const std::string& directory) {
   ScratchDirectory scratch("compressed-engine");
@@ -26,15 +32,19 @@ Session Play(const std::string& directory) {
   RunningProgram program(options);
   EXPECT_TRUE(program.Started());
   Session session;
+  std::string rest;
   program.Send("egtb\n");
   EXPECT_TRUE(program.ReadUntil("piece tablebase files found\n", &session.registration));
-  program.Send("setboard 8/8/8/4k3/8/8/8/KQ6 w - -\negtb\necho line-end\n");
-  EXPECT_TRUE(program.ReadUntil("line-end", &session.line)) << session.line;
-  program.Send("cache 64K\negtb\necho line-end\n");
+  EXPECT_TRUE(program.ReadUntil("White(1): ", &rest));
+  session.registration += rest;
+  program.Send("setboard 8/8/8/4k3/8/8/8/KQ6 w - -\negtb\n");
+  EXPECT_TRUE(program.ReadUntil("#\n", &session.line)) << session.line;
+  program.Send("cache 64K\negtb\n");
   EXPECT_TRUE(program.ReadUntil("EGTB cache memory = 64K bytes.\n"));
-  EXPECT_TRUE(program.ReadUntil("line-end", &session.line_after_resize));
-  program.Send("setboard 8/8/8/8/3k4/8/8/KR6 w - -\nsd 6\ngo\n");
-  EXPECT_TRUE(program.ReadUntil("move ", &session.search)) << session.search;
+  EXPECT_TRUE(program.ReadUntil("#\n", &session.line_after_resize));
+  // The search probes the tables from depth 7 on.
+  program.Send("setboard 8/8/8/8/3k4/8/8/KR6 w - -\nsd 10\ngo\n");
+  EXPECT_TRUE(program.ReadUntil("time used:", &session.search)) << session.search;
   program.Send("quit\n");
   EXPECT_EQ(program.ExitCode(), 0);
   return session;
@@ -56,13 +66,13 @@ TEST(CompressedEngineTest, CompressedTablesPlayAsThePlainOnes) {
       << with_compressed.registration;
   EXPECT_EQ(with_plain.registration.find("kb of RAM"), std::string::npos);
   EXPECT_NE(with_compressed.line.find("#"), std::string::npos) << with_compressed.line;
-  EXPECT_EQ(with_compressed.line, with_plain.line);
-  EXPECT_EQ(
-      with_compressed.line_after_resize.substr(with_compressed.line_after_resize.find("egtb")),
-      with_compressed.line.substr(with_compressed.line.find("egtb")));
-  // The search's lines end with the mate the tables give.
+  EXPECT_EQ(Moves(with_compressed.line), Moves(with_plain.line));
+  EXPECT_EQ(Moves(with_compressed.line_after_resize), Moves(with_compressed.line));
+  // The search finds the mate the tables give, at the tables' hits.
   EXPECT_NE(with_compressed.search.find("Mat"), std::string::npos) << with_compressed.search;
   EXPECT_NE(with_compressed.search.find("<EGTB>"), std::string::npos) << with_compressed.search;
+  ASSERT_NE(with_compressed.search.find("hits="), std::string::npos) << with_compressed.search;
+  EXPECT_EQ(with_compressed.search.find("hits=0 "), std::string::npos) << with_compressed.search;
 }
 
 }  // namespace
