@@ -36,16 +36,14 @@ namespace {
 // The slots as written, each as it stands in the file; an unwritten slot is
 // all zeros. Valid for the game file that was open when they were written.
 char kept_slots[kMaxGameSlots][kSlotSize];
-// A write to the game file failed: its slots are read from memory, and no
-// further failure is reported for this file.
-bool game_file_failed = false;
+// The game file a write failed to: its slots are read from memory, and no
+// further failure is reported for it. Null while every write succeeded.
 FILE* failed_file = nullptr;
 
-bool ReadFromMemory() { return game_file_failed && failed_file == history_file; }
+bool ReadFromMemory() { return failed_file && failed_file == history_file; }
 
 void ReportGameFileFailure(int error) {
   if (ReadFromMemory()) return;
-  game_file_failed = true;
   failed_file = history_file;
   PrintMasked(4095, "ERROR.  unable to write the game file %s (%s); the game is kept in memory\n",
               game_file_name[0] ? game_file_name : "game.NNN", strerror(error));
@@ -88,7 +86,6 @@ void WriteGameSlot(int slot, const char* text) {
 
 void StartGameRecord() {
   memset(kept_slots, 0, sizeof kept_slots);
-  game_file_failed = false;
   failed_file = nullptr;
 }
 

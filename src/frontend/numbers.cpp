@@ -46,15 +46,15 @@ int ReadSeconds(const char* text, int max_centiseconds, int* centiseconds) {
 
 const char* FormatSeconds(int centiseconds) {
   thread_local char text[24];
-  const int whole = centiseconds / 100;
-  const int hundredths = std::abs(centiseconds % 100);
+  const char* sign = centiseconds < 0 ? "-" : "";
+  const long long magnitude = std::llabs(static_cast<long long>(centiseconds));
+  const long long whole = magnitude / 100;
+  const long long hundredths = magnitude % 100;
   if (hundredths == 0)
-    snprintf(text, sizeof text, "%d", whole);
+    snprintf(text, sizeof text, "%s%lld", sign, whole);
   else if (hundredths % 10 == 0)
-    snprintf(text, sizeof text, "%s%d.%d", centiseconds < 0 && whole == 0 ? "-" : "", whole,
-             hundredths / 10);
+    snprintf(text, sizeof text, "%s%lld.%lld", sign, whole, hundredths / 10);
   else
-    snprintf(text, sizeof text, "%s%d.%02d", centiseconds < 0 && whole == 0 ? "-" : "", whole,
-             hundredths);
+    snprintf(text, sizeof text, "%s%lld.%02lld", sign, whole, hundredths);
   return text;
 }

@@ -160,25 +160,6 @@ TEST_F(NumberArgumentTest, OutOfRangeIsRefusedAndChangesNothing) {
   }
 }
 
-// "time" alone sets the default primary control; the secondary one, kept,
-// is not converted to centiseconds a second time (nor a third, until it
-// wraps).
-TEST_F(NumberArgumentTest, ConsoleTimeAloneKeepsTheSecondaryControl) {
-  Run("time 40 120 20 60");
-  const int secondary = tc_secondary_time;
-  EXPECT_EQ(secondary, 360000);
-  for (int i = 0; i < 5; i++) Run("time");
-  EXPECT_EQ(tc_secondary_time, secondary);
-  EXPECT_EQ(tc_time, 10800000);
-  tc_moves = 60;
-  tc_time = 180000;
-  tc_secondary_moves = 30;
-  tc_secondary_time = 90000;
-  tc_surplus = 0;
-  tc_time_remaining[white] = tc_time_remaining[black] = 180000;
-  tc_moves_remaining[white] = tc_moves_remaining[black] = 60;
-}
-
 // A table larger than the machine's memory is refused before anything is
 // freed: the table in use stays.
 TEST_F(NumberArgumentTest, TablesLargerThanTheMachinesMemoryAreRefused) {

@@ -204,6 +204,18 @@ TEST_F(TimeCommandsTest, ConsoleTimeSetsAControlInMinutes) {
   EXPECT_EQ(Run("time 40 120").result, kRefusedBusy);
 }
 
+// "time" alone sets the default primary control and keeps the secondary one,
+// which is in centiseconds already: converted again at every such line, it
+// would soon wrap.
+TEST_F(TimeCommandsTest, ConsoleTimeAloneKeepsTheSecondaryControl) {
+  Run("time 40 120 20 60");
+  EXPECT_EQ(tc_secondary_time, 360000);
+  for (int i = 0; i < 5; i++) Run("time");
+  EXPECT_EQ(tc_secondary_time, 360000);
+  EXPECT_EQ(tc_time, 10800000);
+  Reset();
+}
+
 TEST_F(TimeCommandsTest, InterfaceClocksBeforeTheOpponentsFirstMove) {
   // The last game's search was for White; this game the engine has Black.
   xboard = 1;
