@@ -98,6 +98,10 @@ bool Allowed(const char* line) {
   const char* word = command_table[row].words[0];
   if (!word) return false;  // the book builder's row
   if (Listed(word, kLeftOut)) return false;
+  // Analysis takes its lines from a command file, searching again after
+  // each: a personality file of two hundred lines makes two hundred
+  // searches. Analysis from standard input ends at once.
+  if (!strcmp(word, "analyze") && input_stream != stdin) return false;
   if (strchr(line, '/') && (Listed(word, kReaders) || Listed(word, kWriters))) return false;
   if (Listed(word, kWriters)) return Listed(WrittenName(line, word), kWrittenNames);
   return true;
