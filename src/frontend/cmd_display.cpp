@@ -1,9 +1,11 @@
 #include "frontend/cmd_display.h"
 
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "book/book.h"
 #include "frontend/clocks.h"
@@ -165,6 +167,10 @@ void ShowLogTail(FILE* out, int count) {
 }
 
 void StartLogFiles() {
+  // The game goes on in the new pair: its recorded moves move over to the
+  // new game file, or "undo" would replay an empty record.
+  std::vector<std::array<char, kSlotTextSize>> slots(RecordedSlots());
+  for (size_t i = 0; i < slots.size(); i++) ReadGameSlot(static_cast<int>(i), slots[i].data());
   const int n = NextLogFileNumber();
   snprintf(log_file_name, sizeof log_file_name, "%s/log.%03d", log_path, n);
   snprintf(game_file_name, sizeof game_file_name, "%s/game.%03d", log_path, n);
@@ -174,6 +180,7 @@ void StartLogFiles() {
   log_file = fopen(log_file_name, "wb");
   history_file = fopen(game_file_name, "wb+");
   StartGameRecord();
+  for (size_t i = 0; i < slots.size(); i++) WriteGameSlot(static_cast<int>(i), slots[i].data());
 }
 
 // The pair in use goes by the names it was opened under: a "logpath" given

@@ -10,6 +10,7 @@
 #include "frontend/command_fixture.h"
 #include "frontend/command_table.h"
 #include "frontend/commands.h"
+#include "frontend/game_record.h"
 #include "frontend/game_state.h"
 #include "frontend/input.h"
 #include "frontend/interpreter.h"
@@ -419,9 +420,15 @@ TEST_F(DisplayCommandTest, LogOnShowOff) {
   EXPECT_EQ(log_number, 7);
   EXPECT_EQ(RunLine("log").text, "usage:  log on|off|n [filename]\n");
 
+  // A game in progress: its moves go over to the new game file.
+  history_file = tmpfile();
+  StartGameRecord();
+  WriteGameSlot(0, "e4");
+  WriteGameSlot(1, "e5");
   EXPECT_EQ(RunLine("log on").text, "");
   const fs::path log = directory / "log.007";
   const fs::path game = directory / "game.007";
+  EXPECT_EQ(ReadFile(game), "       e4\n       e5\n");
   EXPECT_EQ(std::string(log_file_name), log.string());
   EXPECT_EQ(std::string(game_file_name), game.string());
   ASSERT_NE(log_file, nullptr);
