@@ -60,11 +60,10 @@ int DecodeLzHuffman(const CompressedIndex* index, DecodeBlockState* state, unsig
     }
   }
   const int16_t* const table = index->decode_table;
+  // Every symbol puts at least one byte out, so the loop ends by the output
+  // even on bad data; past the block's bytes the reader reads zero bits,
+  // and whether it had to is checked once, at the end.
   while (out < end) {
-    // Each symbol takes at most 31 + 17 bits, read as zeros past the block's
-    // bytes; once the reader has taken bits it does not have, the stream is
-    // bad.
-    if (BitsLeft(reader) < 0) return kDecodeStreamPastEnd;
     const int symbol = DecodeHuffmanSymbol(&reader, table, kSymbolCodeWidth);
     if (symbol < kLiteralSymbols) {
       *out++ = static_cast<unsigned char>(symbol);
