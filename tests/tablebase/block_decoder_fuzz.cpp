@@ -10,12 +10,10 @@
 // block's bytes (at most 8192).
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "tablebase/block_decoder.h"
+#include "tablebase/compressed_fuzz.h"
 #include "tablebase/compressed_index.h"
 #include "tablebase/crc32.h"
 #include "tools/tablebase/bit_writer.h"
@@ -63,26 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  ComputeCrc32(file.data(), static_cast<int64_t>(file.size() - 4)));
   file.insert(file.end(), block, block + block_length);
 
-  FILE* stream = tmpfile();
-  if (!stream) return 0;
-  fwrite(file.data(), 1, file.size(), stream);
-  rewind(stream);
-  CompressedIndex* index = nullptr;
-  if (ReadCompressedIndex(&index, stream, kTableBlockSize) == 0) {
-    DecodeBlockState* state = nullptr;
-    if (AllocDecodeBlock(&state) == 0) {
-      std::vector<unsigned char> area(kTableBlockSize + kDecodeOutputSlack);
-      InitDecodeBlock(state, area.data());
-      if (LoadCompressedBlock(state, index, stream, 0) == 0) {
-        const int32_t length = state->expected_length;
-        for (int32_t part : {length / 3, length / 2, length}) {
-          if (part >= 1 && DecodeBlock(state, index, part) != 0) break;
-        }
-      }
-      free(state);
-    }
-    FreeCompressedIndex(index);
-  }
-  fclose(stream);
+  ReadAndDecodeCompressedFile(file, kTableBlockSize);
   return 0;
 }

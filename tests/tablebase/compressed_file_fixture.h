@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tablebase/block_decoder.h"
@@ -115,6 +116,18 @@ inline std::vector<uint8_t> SkewedCode() {
   for (int s = 0; s < 18; s++) lengths[s] = static_cast<uint8_t>(s + 1);
   for (int s = 18; s < 36; s++) lengths[s] = 27;
   return lengths;
+}
+
+// The writer's file of size bytes at data, its figures in *stats when
+// given; a refusal fails the test.
+inline Bytes CompressOrFail(const void* data, size_t size, CompressedTableStats* stats = nullptr) {
+  Bytes file;
+  CompressedTableStats figures;
+  std::string error;
+  EXPECT_TRUE(CompressTable(static_cast<const unsigned char*>(data), size, &file, &figures, &error))
+      << error;
+  if (stats) *stats = figures;
+  return file;
 }
 
 // A file's bytes as a file open for reading at its start.

@@ -5,11 +5,9 @@
 // reaches the fields behind it.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-#include "tablebase/block_decoder.h"
+#include "tablebase/compressed_fuzz.h"
 #include "tablebase/compressed_index.h"
 #include "tablebase/crc32.h"
 
@@ -36,27 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes[header_length - 4 + i] = static_cast<unsigned char>(checksum >> (24 - 8 * i));
     }
   }
-  FILE* file = tmpfile();
-  if (!file) return 0;
-  fwrite(bytes.data(), 1, bytes.size(), file);
-  rewind(file);
-  CompressedIndex* index = nullptr;
-  if (ReadCompressedIndex(&index, file, kTableBytes) == 0) {
-    DecodeBlockState* state = nullptr;
-    if (AllocDecodeBlock(&state) == 0) {
-      std::vector<unsigned char> area(kTableBlockSize + kDecodeOutputSlack);
-      for (int32_t i = 0; i < index->block_count; i++) {
-        InitDecodeBlock(state, area.data());
-        if (LoadCompressedBlock(state, index, file, i) != 0) continue;
-        // Block 0 in two parts, the others whole.
-        if (i == 0 && state->expected_length > 1)
-          DecodeBlock(state, index, state->expected_length / 2);
-        DecodeBlock(state, index, state->expected_length);
-      }
-      free(state);
-    }
-    FreeCompressedIndex(index);
-  }
-  fclose(file);
+  ReadAndDecodeCompressedFile(bytes, kTableBytes);
   return 0;
 }

@@ -40,13 +40,7 @@ inline void WriteBytes(const std::string& path, const Bytes& bytes) {
 
 // The compressed file of one generated side.
 inline Bytes CompressedSide(const std::vector<int8_t>& entries) {
-  Bytes file;
-  CompressedTableStats stats;
-  std::string error;
-  EXPECT_TRUE(CompressTable(reinterpret_cast<const unsigned char*>(entries.data()), entries.size(),
-                            &file, &stats, &error))
-      << error;
-  return file;
+  return CompressOrFail(entries.data(), entries.size());
 }
 
 // The name of a side's compressed file in one of the forms registration

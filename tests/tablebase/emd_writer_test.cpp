@@ -56,10 +56,8 @@ TEST(CompressedWriterTest, EveryKindOfDataReadsBackAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes file;
     CompressedTableStats stats;
-    std::string error;
-    ASSERT_TRUE(CompressTable(c.data.data(), c.data.size(), &file, &stats, &error)) << error;
+    const Bytes file = CompressOrFail(c.data.data(), c.data.size(), &stats);
     EXPECT_EQ(stats.file_bytes, file.size());
     EXPECT_EQ(stats.data_bytes, c.data.size());
     EXPECT_EQ(stats.blocks, static_cast<int32_t>((c.data.size() + 8191) / 8192));
@@ -71,10 +69,8 @@ TEST(CompressedWriterTest, EveryKindOfDataReadsBackAsItWas) {
 
 TEST(CompressedWriterTest, BlocksThatCodingDoesNotShrinkAreStored) {
   const Bytes noise = RandomBytes(5 * 8192 + 300, 7);
-  Bytes file;
   CompressedTableStats stats;
-  std::string error;
-  ASSERT_TRUE(CompressTable(noise.data(), noise.size(), &file, &stats, &error)) << error;
+  const Bytes file = CompressOrFail(noise.data(), noise.size(), &stats);
   EXPECT_EQ(stats.stored_blocks, 6);
   EXPECT_EQ(file.size(), stats.header_bytes + noise.size())
       << "stored blocks are the bytes as they are";
@@ -92,10 +88,8 @@ TEST(CompressedWriterTest, TableLikeDataShrinks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes file;
     CompressedTableStats stats;
-    std::string error;
-    ASSERT_TRUE(CompressTable(c.data.data(), c.data.size(), &file, &stats, &error)) << error;
+    const Bytes file = CompressOrFail(c.data.data(), c.data.size(), &stats);
     EXPECT_EQ(stats.stored_blocks, 0);
     EXPECT_LT(static_cast<double>(file.size()), c.most * static_cast<double>(c.data.size()));
   }
