@@ -78,6 +78,42 @@ inline std::string WriteCompressedTables(const std::string& directory_name,
   return directory;
 }
 
+// Writes bytes over the file at offset, in place.
+inline void Patch(const std::string& path, uint32_t offset, const Bytes& bytes) {
+  FILE* file = fopen(path.c_str(), "r+b");
+  ASSERT_NE(file, nullptr) << path;
+  ASSERT_EQ(fseek(file, offset, SEEK_SET), 0);
+  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  fclose(file);
+}
+
+inline uint32_t HeaderLength(const Bytes& file) {
+  return static_cast<uint32_t>(file[64]) << 24 | file[65] << 16 | file[66] << 8 | file[67];
+}
+
+// The coded bytes of one match symbol under a file's block code: written at
+// the start of a coded block, the match has nothing before it to copy, and
+// the block fails. Empty when the file's code has no match.
+inline Bytes LoneMatchStream(const Bytes& file) {
+  const uint32_t blocks =
+      static_cast<uint32_t>(file[72]) << 24 | file[73] << 16 | file[74] << 8 | file[75];
+  const size_t at = kHeaderFixedBytes + 8 * size_t{blocks} + (13 * (blocks + 25) + 7) / 8;
+  BitReader reader;
+  StartBitReader(&reader, file.data() + at, static_cast<uint32_t>(HeaderLength(file) - 4 - at));
+  std::vector<uint8_t> lengths(kSymbolCodeSymbols, 0);
+  EXPECT_EQ(ReadMainCodeLengths(&reader, lengths.data()), 0);
+  std::vector<uint32_t> codes(kSymbolCodeSymbols);
+  AssignCanonicalCodes(lengths.data(), kSymbolCodeSymbols, codes.data());
+  int match = 256;
+  while (match < kSymbolCodeSymbols && !lengths[match]) match++;
+  Bytes stream;
+  if (match == kSymbolCodeSymbols) return stream;
+  BitWriter writer(&stream);
+  writer.Put(codes[match], lengths[match]);
+  writer.Flush();
+  return stream;
+}
+
 // Every stored value of a table side, read through the cache.
 inline std::vector<int> AllValues(int table, int side) {
   std::vector<int> values;

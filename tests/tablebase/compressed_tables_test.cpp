@@ -89,10 +89,6 @@ struct Damage {
   const char* message;  // what registration says of the file
 };
 
-uint32_t HeaderLength(const Bytes& file) {
-  return static_cast<uint32_t>(file[64]) << 24 | file[65] << 16 | file[66] << 8 | file[67];
-}
-
 // Makes the header's checksum right again after a change inside it.
 void FixChecksum(Bytes* file) {
   Bytes header(file->begin(), file->begin() + HeaderLength(*file));
@@ -155,29 +151,6 @@ TEST_F(CompressedTablesTest, DamagedFilesAreRefusedWithAMessageAndTheOthersStill
   WriteBytes(path, whole);
 }
 
-// The block code's canonical codes, read back from a file's header.
-std::vector<uint32_t> CodesOfFile(const Bytes& file, std::vector<uint8_t>* lengths) {
-  const uint32_t blocks =
-      static_cast<uint32_t>(file[72]) << 24 | file[73] << 16 | file[74] << 8 | file[75];
-  const size_t at = kHeaderFixedBytes + 8 * size_t{blocks} + (13 * (blocks + 25) + 7) / 8;
-  BitReader reader;
-  StartBitReader(&reader, file.data() + at, static_cast<uint32_t>(HeaderLength(file) - 4 - at));
-  lengths->assign(kSymbolCodeSymbols, 0);
-  EXPECT_EQ(ReadMainCodeLengths(&reader, lengths->data()), 0);
-  std::vector<uint32_t> codes(kSymbolCodeSymbols);
-  AssignCanonicalCodes(lengths->data(), kSymbolCodeSymbols, codes.data());
-  return codes;
-}
-
-// Writes bytes over the file at offset, in place.
-void Patch(const std::string& path, uint32_t offset, const Bytes& bytes) {
-  FILE* file = fopen(path.c_str(), "r+b");
-  ASSERT_NE(file, nullptr) << path;
-  ASSERT_EQ(fseek(file, offset, SEEK_SET), 0);
-  ASSERT_EQ(fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
-  fclose(file);
-}
-
 TEST_F(CompressedTablesTest, ADamagedBlockFailsItsProbesOnlyAndHealsWithTheFile) {
   const std::string compressed = WriteCompressedTables("damaged-block", {"kpk"});
   const int kpk = TableNumber("kpk");
@@ -204,15 +177,8 @@ TEST_F(CompressedTablesTest, ADamagedBlockFailsItsProbesOnlyAndHealsWithTheFile)
   const uint32_t start = GetBlockOffset(read.index, target);
   const uint32_t length = GetBlockOffset(read.index, target + 1) - start;
   ASSERT_LT(length, 8192u) << "block 5 must be coded";
-  std::vector<uint8_t> lengths;
-  const std::vector<uint32_t> codes = CodesOfFile(whole, &lengths);
-  int match = 256;
-  while (match < kSymbolCodeSymbols && !lengths[match]) match++;
-  ASSERT_LT(match, kSymbolCodeSymbols);
-  Bytes first;
-  BitWriter writer(&first);
-  writer.Put(codes[match], lengths[match]);
-  writer.Flush();
+  const Bytes first = LoneMatchStream(whole);
+  ASSERT_FALSE(first.empty());
   ASSERT_LE(first.size(), length);
   Patch(path, start, first);
   InitTablebaseCache(cache.data(), static_cast<uint32_t>(cache.size()));
