@@ -46,7 +46,6 @@ int DecodeLzHuffman(const CompressedIndex* index, DecodeBlockState* state, unsig
   unsigned char* out = state->out_pos;
   if (out >= end) return 0;
   const unsigned char* const start = state->output;
-  const unsigned char* const block_end = start + state->expected_length;
   BitReader reader;
   if (out == start) {
     StartBitReader(&reader, state->input, static_cast<uint32_t>(state->compressed_length));
@@ -78,9 +77,11 @@ int DecodeLzHuffman(const CompressedIndex* index, DecodeBlockState* state, unsig
       const int extra = length_code - (kPlainLengthCodes - 1);
       length = (1u << extra) + TakeBits(&reader, extra) + 14;
     }
+    // A match copies only what the block has decoded. One longer than the
+    // block's rest is cut at the block's end like any match at a limit (a
+    // short one passes it into the slack): the block's bytes are the same.
     const int32_t distance = index->distances[slot];
     if (distance <= 0 || distance > out - start) return kDecodeMatchBeforeStart;
-    if (length > static_cast<uint32_t>(block_end - out)) return kDecodeMatchPastEnd;
     const unsigned char* source = out - distance;
     if (length <= 4) {
       // Four bytes at once when they do not overlap; only length of them

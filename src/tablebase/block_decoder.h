@@ -59,7 +59,6 @@ constexpr int kDecodeAvailablePastBlock = 221446;
 constexpr int kDecodeStoredWithPending = 221958;
 constexpr int kDecodeStreamPastEnd = 222470;     // the symbols run past the block's bytes
 constexpr int kDecodeMatchBeforeStart = 222726;  // a distance reaches before the block
-constexpr int kDecodeMatchPastEnd = 222982;      // a match runs past the block's end
 
 // Points a state at an output area and forgets any block.
 int InitDecodeBlock(DecodeBlockState* state, unsigned char* output);
@@ -73,5 +72,6 @@ int LoadCompressedBlock(DecodeBlockState* state, const CompressedIndex* index, F
 // Decodes the loaded block until at least length bytes (1 to the block's
 // decoded length) are out; a later call with a larger length goes on where
 // this one stopped. Bad data (a stream that runs past the block's bytes, a
-// match that reaches before the block or past its end) fails the block.
+// match that reaches before the block) fails the block; a match longer than
+// the rest of the block is cut at its end.
 int DecodeBlock(DecodeBlockState* state, const CompressedIndex* index, int32_t length);

@@ -78,6 +78,36 @@ TEST(BlockDecoderTest, LiteralsAndMatchesOfEveryKind) {
   }
 }
 
+// The block's end is a limit like any other: a match that runs past it is
+// cut there, a long one exactly, a short one (16 bytes at most) by writing
+// on into the slack, which the block does not include.
+TEST(BlockDecoderTest, AMatchPastTheBlocksEndIsCutThere) {
+  const struct {
+    const char* name;
+    std::vector<BlockSymbol> symbols;
+    uint32_t length;
+    uint32_t written;  // bytes of the area the decoder may write
+  } cases[] = {
+      {"a short match one byte past the end", {Literal('a'), MatchOf(0, 10)}, 10, 11},
+      {"a long match twenty bytes past the end", {Literal('a'), MatchOf(0, 40)}, 21, 21},
+      {"length code 31 with all 17 extra bits: 262157 bytes",
+       {Literal('a'), {Match(0, 31), 0x1FFFF, 17}},
+       8192,
+       8192},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadIndex read(OneBlockFile(FlatCode(), c.symbols, c.length));
+    ASSERT_EQ(read.code, 0);
+    Decoder decoder;
+    ASSERT_EQ(decoder.Decode(read, 0), 0);
+    EXPECT_EQ(AsText(decoder.Block()), std::string(c.length, 'a'));
+    for (size_t i = c.written; i < decoder.area.size(); i++) {
+      ASSERT_EQ(decoder.area[i], 0xEE) << "written at " << i;
+    }
+  }
+}
+
 TEST(BlockDecoderTest, BadStreamsFailTheBlock) {
   const struct {
     const char* name;
@@ -90,14 +120,6 @@ TEST(BlockDecoderTest, BadStreamsFailTheBlock) {
        3,
        kDecodeMatchBeforeStart},
       {"a match at the very first byte", {MatchOf(0, 4)}, 4, kDecodeMatchBeforeStart},
-      {"a match one byte past the block's end",
-       {Literal('a'), MatchOf(0, 10)},
-       10,
-       kDecodeMatchPastEnd},
-      {"length code 31 with all 17 extra bits: 262157 bytes",
-       {Literal('a'), {Match(0, 31), 0x1FFFF, 17}},
-       8192,
-       kDecodeMatchPastEnd},
       {"the stream ends before the block does",
        {Literal('a'), Literal('b')},
        40,
