@@ -14,6 +14,7 @@
 
 #include "tablebase/cache.h"
 #include "tablebase/compressed_tables.h"
+#include "tablebase/decode_pool.h"
 #include "tablebase/probe.h"
 
 namespace {
@@ -45,7 +46,10 @@ TEST(CompressedTablesThreadsTest, EveryThreadGetsTheAnswersOfOneThreadOnThePlain
   }
   std::shuffle(probes.begin(), probes.end(), random);
 
-  const int threads = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));
+  // Every thread of the machine, at least four; no more than the engine's
+  // largest number of search threads, for which the decoder pool is made.
+  const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 4,
+                                 kDecodePoolSize);
   const uint32_t tight = std::min<uint32_t>(static_cast<uint32_t>(threads), blocks - 1);
   const struct {
     const char* name;
