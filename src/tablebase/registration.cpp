@@ -137,14 +137,6 @@ void ForgetRegistration() {
   FreeDecodePool();
 }
 
-int MenOfTable(int table) {
-  return table >= kFirstSixMenTable    ? 6
-         : table >= kFirstFiveMenTable ? 5
-         : table >= kFirstFourMenTable ? 4
-         : table >= 1                  ? 3
-                                       : 0;
-}
-
 }  // namespace
 
 bool CheckTableFileSize(int table, int side, int piece, uint64_t count) {

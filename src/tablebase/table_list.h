@@ -25,6 +25,15 @@ constexpr int kFirstFourMenTable = 6;
 constexpr int kFirstFiveMenTable = 36;
 constexpr int kFirstSixMenTable = 146;
 
+// The men of table `table`, kings included; 0 for the placeholder.
+constexpr int MenOfTable(int table) {
+  return table >= kFirstSixMenTable    ? 6
+         : table >= kFirstFiveMenTable ? 5
+         : table >= kFirstFourMenTable ? 4
+         : table >= 1                  ? 3
+                                       : 0;
+}
+
 // clang-format off
 inline constexpr TableListEntry table_list[kTableCount] = {
   {"kk", kSymmetric, {0, 0}},

@@ -17,9 +17,11 @@
 
 namespace {
 
-// Samples per side: few for the large tables, whose samples cost a block
-// read each.
-int SamplesOf(int table) { return table < kFirstFiveMenTable ? 8 : 3; }
+// Samples per side: fewer for the large tables, whose every sample costs
+// block reads scattered over files of gigabytes.
+int SamplesOf(int table) {
+  return table < kFirstFiveMenTable ? 8 : table < kFirstSixMenTable ? 2 : 1;
+}
 
 enum class Agreement { kAgrees, kDisagrees, kUnknown };
 
@@ -89,13 +91,6 @@ std::string FilesOf(const TableDescriptor& d) {
     }
   }
   return files;
-}
-
-int MenOfTable(int table) {
-  return table >= kFirstSixMenTable    ? 6
-         : table >= kFirstFiveMenTable ? 5
-         : table >= kFirstFourMenTable ? 4
-                                       : 3;
 }
 
 }  // namespace
