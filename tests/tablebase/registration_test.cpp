@@ -155,4 +155,70 @@ TEST_F(RegistrationTest, PlainFileWinsOverCompressedForms) {
   EXPECT_EQ(std::string(Registered("kqk", 0)), directory + "/kqk.nbw");
 }
 
+// A sixteen-bit table holds two bytes an entry: its files are measured so,
+// a split one piece by piece, and a file cut short is refused like any.
+TEST_F(RegistrationTest, SixteenBitFilesAreMeasuredInTwoByteEntries) {
+  const int wide = TableNumber("krnknn");
+  const uint64_t bytes = 2 * table_descriptors[wide].positions[0];
+  struct {
+    const char* name;
+    uint64_t size;
+    bool registered;
+  } cases[] = {
+      {"two bytes an entry", bytes, true},
+      {"one entry short", bytes - 2, false},
+      {"half an entry short", bytes - 1, false},
+      {"one byte an entry", bytes / 2, false},
+  };
+  for (const auto& c : cases) {
+    const std::string directory = FreshDirectory("wide");
+    WriteTableFile(directory + "/" + TableFileName(wide, 0), c.size, false);
+    std::string said;
+    EXPECT_EQ(RegisterTables(directory, 1 << 20, &said), c.registered ? 6 : 0) << c.name;
+    EXPECT_EQ(Registered("krnknn", 0) != nullptr, c.registered) << c.name << ": " << said;
+    if (!c.registered) {
+      EXPECT_NE(said.find("krnknn.nbw holds " + std::to_string(c.size) + " bytes, not " +
+                          std::to_string(bytes)),
+                std::string::npos)
+          << c.name << ": " << said;
+    }
+  }
+
+  // A split sixteen-bit side: every piece but the last holds 2^31 bytes,
+  // the last the rest of the two-byte entries.
+  const int split = TableNumber("kqrpkq");
+  const TableDescriptor& d = table_descriptors[split];
+  const int pieces = FilePieces(d, 0);
+  const uint64_t last = 2 * d.positions[0] - (pieces - 1) * kFilePieceBytes;
+  ASSERT_GT(pieces, 2);
+  const std::string directory = FreshDirectory("wide-split");
+  for (int piece = 0; piece + 1 < pieces; piece++)
+    WriteTableFile(directory + "/" + TableFileName(split, 0, piece), kFilePieceBytes, false);
+  const std::string last_name = directory + "/" + TableFileName(split, 0, pieces - 1);
+  WriteTableFile(last_name, last - 2, false);
+  std::string said;
+  EXPECT_EQ(RegisterTables(directory, 1 << 20, &said), 6);
+  EXPECT_NE(said.find(last_name + " holds " + std::to_string(last - 2) + " bytes, not " +
+                      std::to_string(last)),
+            std::string::npos)
+      << said;
+  EXPECT_NE(Registered("kqrpkq", 0, pieces - 2), nullptr);
+  EXPECT_EQ(Registered("kqrpkq", 0, pieces - 1), nullptr);
+  WriteTableFile(last_name, last, false);
+  EXPECT_EQ(RegisterTables(directory), 6);
+  EXPECT_EQ(std::string(Registered("kqrpkq", 0, pieces - 1)), last_name);
+}
+
+// Directory and file names are built without a fixed buffer: a directory
+// longer than any name buffer of a kilobyte still registers its tables.
+TEST_F(RegistrationTest, ALongDirectoryNameRegistersItsTables) {
+  std::string directory = FreshDirectory("long");
+  for (int level = 0; level < 6; level++) directory += "/" + std::string(200, 'a' + level);
+  std::filesystem::create_directories(directory);
+  ASSERT_GT(directory.size(), 1200u);
+  WriteSide(directory, "kqk", 0);
+  EXPECT_EQ(RegisterTables(directory), 3);
+  EXPECT_EQ(std::string(Registered("kqk", 0)), directory + "/kqk.nbw");
+}
+
 }  // namespace

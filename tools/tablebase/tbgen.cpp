@@ -1,9 +1,10 @@
 // brenok-tbgen <directory> <table>...: generates endgame tables of three and
 // four men (named as the table list names them: kqk krk kbnk kpk ...) and the
 // tables their captures and promotions lead to, and writes the plain files
-// of the named ones into the directory. Prints one line per table made.
+// of the named ones into the directory (made when missing). Prints one line per table made.
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -24,6 +25,15 @@ int Usage(const char* problem) {
 int main(int argc, char** argv) {
   if (argc < 3) return Usage("a directory and at least one table are needed");
   const std::string directory = argv[1];
+  // A directory that is not there yet is made, as a user giving a new one
+  // expects; one that cannot be made is reported before any work.
+  std::error_code made;
+  std::filesystem::create_directories(directory, made);
+  if (made) {
+    fprintf(stderr, "brenok-tbgen: cannot make directory %s: %s\n", directory.c_str(),
+            made.message().c_str());
+    return 1;
+  }
   const int threads = static_cast<int>(std::thread::hardware_concurrency());
   GeneratedTables tables;
   for (int arg = 2; arg < argc; arg++) {
