@@ -50,22 +50,6 @@ inline Bitboard NotFileH() { return ~file_mask[7]; }
 inline Bitboard PromotionRank(int wtm) { return wtm ? rank_mask[7] : rank_mask[0]; }
 inline Bitboard PawnStartRank(int wtm) { return wtm ? rank_mask[1] : rank_mask[6]; }
 
-// The squares a man of kind `piece` (knight to king) on `from` attacks.
-inline Bitboard PieceAttacks(int piece, int from, Bitboard occupied) {
-  switch (piece) {
-    case knight:
-      return knight_attacks[from];
-    case bishop:
-      return BishopAttacks(from, occupied);
-    case rook:
-      return RookAttacks(from, occupied);
-    case queen:
-      return QueenAttacks(from, occupied);
-    default:
-      return king_attacks[from];
-  }
-}
-
 // Appends from -> each target; captured is read from the board.
 [[gnu::always_inline]] inline Move* AppendMoves(Move* out, const Position& pos, int from, int piece,
                                                 Bitboard targets, int wtm) {

@@ -71,6 +71,21 @@ inline Bitboard BishopAttacks(int square, Bitboard occupied) {
 inline Bitboard QueenAttacks(int square, Bitboard occupied) {
   return RookAttacks(square, occupied) | BishopAttacks(square, occupied);
 }
+// The squares a man of kind `piece` (knight to king) on `from` attacks.
+inline Bitboard PieceAttacks(int piece, int from, Bitboard occupied) {
+  switch (piece) {
+    case knight:
+      return knight_attacks[from];
+    case bishop:
+      return BishopAttacks(from, occupied);
+    case rook:
+      return RookAttacks(from, occupied);
+    case queen:
+      return QueenAttacks(from, occupied);
+    default:
+      return king_attacks[from];
+  }
+}
 inline int RookMobility(int square, Bitboard occupied) {
   const MagicEntry& m = rook_magics[square];
   return m.mobility[MagicIndex(m, occupied)];

@@ -94,20 +94,7 @@ Placement Unpack(uint64_t packed, size_t men) {
 uint64_t Bit(int square) { return uint64_t{1} << square; }
 
 Bitboard AttacksOf(int type, int colour, int from, Bitboard occupied) {
-  switch (type) {
-    case pawn:
-      return pawn_attacks[colour][from];
-    case knight:
-      return knight_attacks[from];
-    case bishop:
-      return BishopAttacks(from, occupied);
-    case rook:
-      return RookAttacks(from, occupied);
-    case queen:
-      return QueenAttacks(from, occupied);
-    default:
-      return king_attacks[from];
-  }
+  return type == pawn ? pawn_attacks[colour][from] : PieceAttacks(type, from, occupied);
 }
 
 Bitboard Occupied(const TableShape& shape, const Placement& p) {
