@@ -4,7 +4,11 @@ JOBS ?= $(shell nproc)
 # The inner builds are make too; their directory lines are noise here.
 MAKEFLAGS += --no-print-directory
 comma := ,
-CONFIGURE = cmake -S . -B $(1) $(2) >/dev/null
+# Ninja, when there, starts each test program's files while the engine's own
+# library still compiles (make waits for the library first). A build
+# directory keeps the generator it was made with.
+GENERATOR = $(if $(wildcard $(1)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
+CONFIGURE = cmake -S . -B $(1) $(call GENERATOR,$(1)) $(2) >/dev/null
 BUILD = cmake --build $(1) -j $(JOBS) $(2)
 
 .PHONY: all deps-engine deps-test engine release run test test-release test-standard \
@@ -48,7 +52,7 @@ test-sanitize: deps-test
 # The threaded tests under ThreadSanitizer: any report fails the run.
 test-thread: deps-test
 	@$(call CONFIGURE,build/tsan,-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENOK_SANITIZE=thread)
-	@$(call BUILD,build/tsan)
+	@$(call BUILD,build/tsan,--target threads_tests)
 	cd build/tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --output-on-failure -j $(JOBS) -L threads
 
 # Every reader of outside data under libFuzzer (clang, with AddressSanitizer

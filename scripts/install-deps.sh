@@ -23,6 +23,9 @@ need_command make make
 
 if [ "$what" = test ]; then
   need_file /usr/include/gtest/gtest.h libgtest-dev
+  # The test builds use Ninja, which overlaps the test programs' compiling
+  # with the engine's.
+  need_command ninja ninja-build
   # The fuzz targets are built with clang and its libFuzzer runtime.
   need_command clang++ clang
   compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||

@@ -1,12 +1,9 @@
 // The index calculators of the six-men tables (numbers 146 to 440), one per
-// table and side to move, as the table list's descriptors take them. Each is
-// an instance of its family's formula, chosen by the men the table's name
-// lists: two against two or three against one, with or without pawns.
+// table and side to move, as the table list's descriptors take them (the
+// files of tablebase/indexers/ make them). Each is an instance of its
+// family's formula, chosen by the men the table's name lists: two against
+// two or three against one, with or without pawns.
 #pragma once
-
-#include <array>
-#include <cstddef>
-#include <utility>
 
 #include "tablebase/indexer.h"
 #include "tablebase/six_men/pawnless_three_against_one.h"
@@ -16,8 +13,6 @@
 #include "tablebase/table_list.h"
 
 namespace six_men {
-
-constexpr int kSixMenTables = kTableCount - kFirstSixMenTable;
 
 template <int table, int side>
 constexpr TableIndexer CalculatorOf() {
@@ -34,21 +29,4 @@ constexpr TableIndexer CalculatorOf() {
     return &PawnlessThreeAgainstOne<name, side>;
 }
 
-template <size_t... i>
-constexpr std::array<std::array<TableIndexer, 2>, sizeof...(i)> MakeCalculators(
-    std::index_sequence<i...>) {
-  return {{{CalculatorOf<kFirstSixMenTable + static_cast<int>(i), 0>(),
-            CalculatorOf<kFirstSixMenTable + static_cast<int>(i), 1>()}...}};
-}
-
-inline constexpr auto calculators = MakeCalculators(std::make_index_sequence<kSixMenTables>{});
-
 }  // namespace six_men
-
-// The calculator of six-men table `table` for `side` (0: the first-named
-// side is to move), or null for a table of fewer men. Evaluated when the
-// descriptor list is built, so it stays a constant expression.
-constexpr TableIndexer SixMenIndexer(int table, int side) {
-  if (table < kFirstSixMenTable || table >= kTableCount || side < 0 || side > 1) return nullptr;
-  return six_men::calculators[table - kFirstSixMenTable][side];
-}

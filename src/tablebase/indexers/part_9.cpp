@@ -1,0 +1,3 @@
+#include "tablebase/indexers/indexer_parts.h"
+
+constinit const IndexerPart indexer_part_9 = MakeIndexerPart<9>();
