@@ -50,21 +50,8 @@ class AnalyzeTest : public testing::Test {
     saved_nps_ = nodes_per_second;
     search_test::ResetSearchState();
     block_ = search_test::Engine();
-    SetStandardPosition(block_);
-    ClearKillersAndRepetition();
-    ClearHashTables();
-    side_to_move = white;
-    move_number = 1;
-    xboard = 0;
-    thinking = 0;
-    initialized = 0;
-    swindle_mode = 1;
+    command_test::StartFreshGame(block_);
     display_options = 128;
-    log_file = nullptr;
-    history_file = tmpfile();
-    initial_fen[0] = 0;
-    input_stream = stdin;
-    FlushInputBuffer();
     // Each analysis search ends by itself at this depth; none polls input.
     search_depth_limit = 2;
     batch_mode = 1;

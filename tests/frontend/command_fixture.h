@@ -13,20 +13,43 @@
 #include <sstream>
 #include <string>
 
+#include "board/setup.h"
 #include "frontend/commands.h"
+#include "frontend/game_state.h"
 #include "frontend/input.h"
 #include "frontend/interpreter.h"
+#include "frontend/output.h"
+#include "frontend/settings.h"
+#include "search/hash.h"
 #include "search/search_block.h"
 
 namespace command_test {
+
+// A fresh game at the initial position in block: empty tables, killers and
+// repetition lists, White to move at move 1, the console, no search, no log,
+// an empty game file, commands from the standard input.
+inline void StartFreshGame(SearchBlock* block) {
+  SetStandardPosition(block);
+  ClearKillersAndRepetition();
+  ClearHashTables();
+  side_to_move = white;
+  move_number = 1;
+  xboard = 0;
+  thinking = 0;
+  initialized = 0;
+  swindle_mode = 1;
+  log_file = nullptr;
+  history_file = tmpfile();
+  initial_fen[0] = 0;
+  input_stream = stdin;
+  FlushInputBuffer();
+}
 
 struct Outcome {
   int result;
   std::string text;  // what reached standard output
 };
 
-// Runs line as the game loop does, on search block 0, which the test's
-// fixture has set up.
 // The process's open file descriptors, for tests that look for leaks.
 inline int OpenDescriptors() {
   int count = 0;
@@ -37,6 +60,8 @@ inline int OpenDescriptors() {
   return count;
 }
 
+// Runs line as the game loop does, on search block 0, which the test's
+// fixture has set up.
 inline Outcome RunLine(const std::string& line) {
   snprintf(command_line, sizeof command_line, "%s", line.c_str());
   testing::internal::CaptureStdout();

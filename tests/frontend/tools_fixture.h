@@ -51,24 +51,11 @@ class ToolsTest : public testing::Test {
   void SetUp() override {
     search_test::ResetSearchState();
     block_ = search_test::Engine();
-    SetStandardPosition(block_);
-    ClearKillersAndRepetition();
-    ClearHashTables();
-    side_to_move = white;
-    move_number = 1;
-    xboard = 0;
-    thinking = 0;
-    initialized = 0;
-    swindle_mode = 1;
+    command_test::StartFreshGame(block_);
     ponder_enabled = 1;
     fixed_move_time = 0;
     // A class no search line uses: only what is always shown is printed.
     display_options = 2048;
-    log_file = nullptr;
-    history_file = tmpfile();
-    initial_fen[0] = 0;
-    input_stream = stdin;
-    FlushInputBuffer();
     saved_book_ = book_file;
     saved_start_book_ = start_book_file;
     book_file = start_book_file = nullptr;
