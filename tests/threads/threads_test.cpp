@@ -223,13 +223,16 @@ TEST_F(ThreadTest, RootListSurvivesRootSplits) {
 
 TEST_F(ThreadTest, CountdownsAreTheThreadsOwn) {
   EXPECT_EQ(&TimeCheckCountdown(0), &time_check_countdown);
+  // Each helper's address against the one before it, taken in the same
+  // pass: no thread number below 1 reaches the helpers' array.
+  uintptr_t before = 0;
   for (int t = 1; t < kMaxThreads; t++) {
     const auto here = reinterpret_cast<uintptr_t>(&TimeCheckCountdown(t));
-    const auto before = reinterpret_cast<uintptr_t>(&TimeCheckCountdown(t - 1));
     if (t > 1) {
       EXPECT_GE(here - before, 64u) << "thread " << t << " shares a cache line";
     }
     EXPECT_EQ(here % 64, 0u) << "thread " << t;
+    before = here;
   }
   // One thread checks as often as the interval asks for.
   max_threads = 1;
