@@ -62,16 +62,6 @@ void ReturnRootMove(Move move) {
   root_lock.Unlock();
 }
 
-// Raises the node's shared lower bound (below the root; the root's is
-// root_value, raised under root_lock by the root routines).
-void RaiseNodeAlpha(std::atomic_ref<int32_t>& node_alpha, int ply, int value) {
-  if (ply == 1) return;
-  int seen = node_alpha.load(std::memory_order_relaxed);
-  while (value > seen &&
-         !node_alpha.compare_exchange_weak(seen, value, std::memory_order_relaxed)) {
-  }
-}
-
 // A fail high here: every other thread's work at this split point is void.
 void StopSiblings(SearchBlock* block, SearchBlock* parent) {
   smp_lock.Lock();
@@ -93,19 +83,18 @@ int SearchSplitPoint(SearchBlock* block, int alpha, int beta, int value, int wtm
   const int other = Flip(wtm);
   const bool in_check = block->in_check[ply] != 0;
   std::atomic_ref<int32_t> moves_searched_at_node(parent->moves_searched);
-  // The best lower bound any thread has found at the node: the root's value
-  // at the root, the split alpha (raised as the helpers go) below it. Each
-  // move is searched against it, not against the bound at the split, so a
-  // move that is better than the split's alpha but not than a sibling's find
-  // fails low at once instead of being searched again with the full window.
-  std::atomic_ref<int32_t> node_alpha(parent->alpha);
+  // Below the root each thread searches within its own window, from the
+  // split's alpha up to what it found itself: a lower bound shared among the
+  // threads of a split point gave no measurable gain. At the root the bound
+  // is the root's value, which every thread publishes: a move that does not
+  // beat the best so far is not reported or searched again as a fail high.
   // What this thread itself found: only that is merged, with its line.
   int best = alpha;
   Move interrupted = 0;
   while (!SearchStopped(block)) {
-    const int shared = ply == 1 ? root_value.load(std::memory_order_relaxed)
-                                : node_alpha.load(std::memory_order_relaxed);
-    alpha = std::max(best, std::min(shared, beta - 1));
+    alpha = ply == 1
+                ? std::max(best, std::min(root_value.load(std::memory_order_relaxed), beta - 1))
+                : best;
     const int phase = PickSplitMove(block, parent, wtm, ply, in_check);
     if (!phase) break;
     const Move move = block->current_move[ply];
@@ -157,16 +146,13 @@ int SearchSplitPoint(SearchBlock* block, int alpha, int beta, int value, int wtm
         break;
       }
       if (value > alpha) {
-        alpha = value;
-        RaiseNodeAlpha(node_alpha, ply, value);
-        if (ply == 1) PublishRootValue(block, value, beta);
         // The line of the move (pv[ply]) is this thread's best from here on.
-        best = alpha;
+        alpha = best = value;
+        if (ply == 1) PublishRootValue(block, value, beta);
       } else {
         // The full window contradicts the null window: the fail high
         // stands, with a line from the table, as in the node's own loop.
         alpha = best = null_window_value;
-        RaiseNodeAlpha(node_alpha, ply, alpha);
         if (ply == 1)
           CompleteRootFailHighLine(block, wtm);
         else
