@@ -11,7 +11,7 @@
 //
 //   brenok-parallel [runs (default 3)] [depth offset (default 2)]
 //                   [trans/ref megabytes (default 64)] [largest thread count (default 8)]
-//                   [smpsn (default 2000)] [smpgroup (default 4)]
+//                   [smpsn (default 500)] [smpgroup (default 8)]
 
 #include <algorithm>
 #include <chrono>

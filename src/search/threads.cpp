@@ -15,9 +15,13 @@
 #include "search/time.h"
 
 int max_threads = 1;
-int smp_min_split_nodes = 2000;
+// Measured with the parallel benchmark on eight threads: a node may split
+// after 500 nodes, and up to eight threads share a split point below the
+// root. With 2000 and 4 the helpers waited for split points most of their
+// time; these reach a given depth a fifth to a third sooner.
+int smp_min_split_nodes = 500;
 int smp_split_at_root = 1;
-int smp_group = 4;
+int smp_group = 8;
 int smp_nice = 1;
 
 // The counters are read at every split test and the locks taken at every
