@@ -34,15 +34,16 @@ struct CommandRow {
   // The delimiter set the line is split with again before the handler runs,
   // or null.
   const char* resplit;
-  CommandHandler handler;  // null while the command is not built: the row counts as absent
+  CommandHandler handler;  // null when this configuration lacks the command: the row counts as absent
 };
 
 constexpr int kCommandRows = 122;
-// Written only by tests, which stand handlers in for rows not built yet.
+// Written only by tests, which put handlers of their own into rows.
 extern CommandRow command_table[kCommandRows];
 
 // The index of the first row that matches the command word (with the line's
 // second word, for the book-building row; may be null), -1 when none does.
-// With built_only set, rows without a handler are passed over as the
+// With built_only set, rows without a handler (commands this configuration
+// lacks, such as "skill" in the standard one) are passed over as the
 // interpreter does; without it every row counts, which shows the order.
 int FindCommandRow(const char* word, const char* second_word, int built_only);

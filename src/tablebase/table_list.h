@@ -18,14 +18,14 @@ struct TableListEntry {
   uint64_t positions[2];  // entries of side 0 and side 1
 };
 
-// Record 0 is a placeholder no table uses; 1-5 are three men, 6-35 four,
+// Record 0 is an empty record no table uses; 1-5 are three men, 6-35 four,
 // 36-145 five and 146-440 six.
 constexpr int kTableCount = 441;
 constexpr int kFirstFourMenTable = 6;
 constexpr int kFirstFiveMenTable = 36;
 constexpr int kFirstSixMenTable = 146;
 
-// The men of table `table`, kings included; 0 for the placeholder.
+// The men of table `table`, kings included; 0 for the empty record 0.
 constexpr int MenOfTable(int table) {
   return table >= kFirstSixMenTable    ? 6
          : table >= kFirstFiveMenTable ? 5

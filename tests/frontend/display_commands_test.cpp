@@ -401,7 +401,7 @@ TEST_F(HelpTest, ShippedFileCoversEveryCommand) {
           << word << ": " << first_line;
       // A command of one configuration only says so instead.
       if (out.text.find("configuration only") != std::string::npos) continue;
-      // A command not built yet is not described as working.
+      // Only a command without a handler here is described as unavailable.
       const bool built = command_table[row].handler != nullptr;
       EXPECT_EQ(out.text.find("Not available in this version.") != std::string::npos, !built)
           << word << ":\n"
