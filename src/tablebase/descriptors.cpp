@@ -10,7 +10,7 @@ namespace {
 template <std::size_t... tables>
 constexpr std::array<TableDescriptor, sizeof...(tables)> MakeDescriptors(
     std::index_sequence<tables...>) {
-  return {TableDescriptor(static_cast<int>(tables), table_list[tables], nullptr, nullptr)...};
+  return {TableDescriptor(static_cast<int>(tables), table_list[tables])...};
 }
 
 // The parts' calculators are constants of other files, so they are set into

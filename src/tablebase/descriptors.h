@@ -19,12 +19,9 @@ struct CompressedIndex;
 struct CacheBucket;
 
 struct TableDescriptor {
-  constexpr TableDescriptor(int32_t table, const TableListEntry& entry, TableIndexer side_0,
-                            TableIndexer side_1)
-      : number(table),
-        flags(entry.flags),
-        index_fn{side_0, side_1},
-        positions{entry.positions[0], entry.positions[1]} {
+  // The calculators are set in before main, from the files that make them.
+  constexpr TableDescriptor(int32_t table, const TableListEntry& entry)
+      : number(table), flags(entry.flags), positions{entry.positions[0], entry.positions[1]} {
     for (int c = 0; c < 8; c++) name[c] = entry.name[c];
   }
 
@@ -32,7 +29,7 @@ struct TableDescriptor {
   int32_t number;  // the table's place in table_descriptors
   uint8_t flags;   // TableFlag bits
   // [0] for positions with the first-named side to move, [1] the second.
-  TableIndexer index_fn[2];
+  TableIndexer index_fn[2] = {};
   char name[8] = {};
   uint64_t positions[2];
 
