@@ -103,7 +103,7 @@ void PrintProfile(const std::vector<ThreadSums>& sums, int threads, double wall)
     for (int r = 0; r < kSplitRefusalKinds; r++) refusals[r] += sum.refusals[r];
   }
   static const char* const kReasons[kSplitRefusalKinds] = {
-      "first move not searched", "too few nodes below", "too little depth left",
+      "first moves not searched", "too few nodes below", "too little depth left",
       "root not splittable now", "idle threads gone",    "node stopped",
       "no free block"};
   std::printf("splits made %" PRIu64 "; refused with a thread idle:", splits);

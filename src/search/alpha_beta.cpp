@@ -58,7 +58,13 @@ bool TimeIsUp(int elapsed) {
 inline bool TrySplit(SearchBlock* block, int alpha, int beta, int wtm, int depth, int ply,
                      int moves_searched, u64 nodes_at_start) {
   if (threads_idle.load(std::memory_order_relaxed) <= 0) return false;
-  if (moves_searched <= 1) {
+  // A node on the principal variation (an open window) splits once its first
+  // move is done: that move set the bound the others are searched against,
+  // and they are almost never cut off. Waiting for a second one there keeps
+  // every other thread idle through it, all along the line that each
+  // iteration searches first. A null-window node may yet be refuted by its
+  // second move, so it waits for that one.
+  if (moves_searched < (beta - alpha > 1 ? 1 : 2)) {
     CountSplitRefusal(kRefusedFirstMove);
     return false;
   }
