@@ -34,7 +34,14 @@ TEST(InterfaceRacesTest, PonderHitsAndStatusRequestsWithFourThreads) {
   options.patience_ms = 120000;
   RunningProgram program(options);
   ASSERT_TRUE(program.Started());
-  program.Send("xboard\nprotover 2\npost\nhard\nmt 4\nsmproot 1\nsmpsn 200\nst 1\nnew\ngo\n");
+  // The helpers start with the first search. Under the sanitizer, on a
+  // loaded machine, setting up their split blocks can take the whole second
+  // of a move, which then ends with a one-move line and no predicted reply:
+  // a short analysis starts them first, and each timed search has its time.
+  program.Send("xboard\nprotover 2\npost\nhard\nmt 4\nsmproot 1\nsmpsn 200\nst 1\nnew\n");
+  program.Send("analyze\nexit\n");
+  ASSERT_TRUE(program.ReadUntil("analyze complete.")) << program.Output();
+  program.Send("go\n");
   constexpr int kMoves = 8;
   for (int turn = 0; turn < kMoves; turn++) {
     const std::string move = NextWordAfter(program, "move ");
