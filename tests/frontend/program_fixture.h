@@ -110,10 +110,11 @@ class RunningProgram {
 
   // Reads until the output since the mark holds text and moves the mark past
   // it; part, when given, receives what came from the old mark to the end of
-  // text. False when the program ends or the patience runs out first.
-  bool ReadUntil(const std::string& text, std::string* part = nullptr) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(patience_ms_);
+  // text. False when the program ends or the patience (the program's, or
+  // patience_ms when given) runs out first.
+  bool ReadUntil(const std::string& text, std::string* part = nullptr, int patience_ms = 0) {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(patience_ms > 0 ? patience_ms : patience_ms_);
     while (output_.find(text, mark_) == std::string::npos) {
       if (!ReadSome(deadline)) {
         if (part) *part = output_.substr(mark_);

@@ -14,14 +14,20 @@
 
 namespace {
 
+// A hint is printed right after the move, or after a search for a reply of
+// at most a second; none within this long means the engine does not ponder.
+constexpr int kNoHintAfterMs = 20000;
+
 void Pause(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// The rest of the line after the next occurrence of head.
-std::string NextWordAfter(RunningProgram& program, const std::string& head) {
+// The rest of the line after the next occurrence of head; empty when none
+// comes within patience_ms (0: the program's patience).
+std::string NextWordAfter(RunningProgram& program, const std::string& head, int patience_ms = 0) {
   std::string part;
-  if (!program.ReadUntil(head) || !program.ReadUntil("\n", &part)) return "";
+  if (!program.ReadUntil(head, nullptr, patience_ms) || !program.ReadUntil("\n", &part))
+    return "";
   while (!part.empty() && (part.back() == '\n' || part.back() == '\r')) part.pop_back();
   return part;
 }
@@ -43,12 +49,20 @@ TEST(InterfaceRacesTest, PonderHitsAndStatusRequestsWithFourThreads) {
   ASSERT_TRUE(program.ReadUntil("analyze complete.")) << program.Output();
   program.Send("go\n");
   constexpr int kMoves = 8;
+  // The engine owes a move: the last reply it predicted was played.
+  bool move_owed = true;
   for (int turn = 0; turn < kMoves; turn++) {
     const std::string move = NextWordAfter(program, "move ");
     ASSERT_FALSE(move.empty()) << "turn " << turn << "\n" << program.Output();
     // The engine ponders on the reply it predicted as soon as it names it.
-    const std::string hint = NextWordAfter(program, "Hint: ");
-    ASSERT_FALSE(hint.empty()) << "turn " << turn << "\n" << program.Output();
+    // A move made when the time ran out in its fail high's re-search has a
+    // one-move line, and may leave it nothing to ponder on: then no hint
+    // comes, and the game ends here.
+    const std::string hint = NextWordAfter(program, "Hint: ", kNoHintAfterMs);
+    if (hint.empty()) {
+      move_owed = false;
+      break;
+    }
     for (int request = 0; request < 3; request++) {
       Pause(150);
       program.Send(".\n");
@@ -59,7 +73,9 @@ TEST(InterfaceRacesTest, PonderHitsAndStatusRequestsWithFourThreads) {
       program.Send(".\n");
     }
   }
-  ASSERT_FALSE(NextWordAfter(program, "move ").empty()) << program.Output();
+  if (move_owed) {
+    ASSERT_FALSE(NextWordAfter(program, "move ").empty()) << program.Output();
+  }
   program.Send("quit\n");
   EXPECT_EQ(program.ExitCode(), 0) << program.Output();
   const std::string& output = program.Output();
