@@ -12,7 +12,7 @@
 
 // Why a node that had an idle thread to give work to was not split.
 enum SplitRefusal : int {
-  kRefusedFirstMove,     // the moves it searches alone (one, two at a null window) are not done
+  kRefusedFirstMove,     // the moves it searches alone (one, two at a shallow null window) not done
   kRefusedFewNodes,      // it has searched too few nodes below itself
   kRefusedShallow,       // too little depth left for the split to pay
   kRefusedRoot,          // the root may not be split now
