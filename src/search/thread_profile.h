@@ -12,7 +12,7 @@
 
 // Why a node that had an idle thread to give work to was not split.
 enum SplitRefusal : int {
-  kRefusedFirstMove,     // the moves it searches alone (one, two at a shallow null window) not done
+  kRefusedFirstMove,     // its first move (first two at a shallow null window) not searched yet
   kRefusedFewNodes,      // it has searched too few nodes below itself
   kRefusedShallow,       // too little depth left for the split to pay
   kRefusedRoot,          // the root may not be split now
