@@ -5,13 +5,17 @@
 // (geometric mean over the positions of the median time of the runs), the
 // speed and its scaling, and the nodes searched against one thread's.
 //
-// The default depth offset of 2 makes each search a few seconds long on one
-// thread: at the search benchmark's own depths a search is over before the
-// threads have much to share.
+// At the search benchmark's own depths a search is over before the threads
+// have much to share. Each position is searched deeper by the depth offset
+// (default 2), and then, ply by ply, until one thread needs several seconds
+// for it (least seconds, default 3; 0 keeps the offset alone). A position
+// that one thread finishes at once (a mate found at once, say) is left at
+// its depth and not timed.
 //
 //   brenok-parallel [runs (default 3)] [depth offset (default 2)]
 //                   [trans/ref megabytes (default 64)] [largest thread count (default 8)]
 //                   [smpsn (default 500)] [smpgroup (default 8)]
+//                   [least seconds for one thread (default 3)]
 
 #include <algorithm>
 #include <chrono>
@@ -44,6 +48,10 @@ constexpr int kPositionCount = static_cast<int>(sizeof kPositions / sizeof kPosi
 // A search shorter than this says nothing about the threads: it ends before
 // they have anything to share.
 constexpr double kShortestTimed = 0.1;
+
+// How far past its offset a position is deepened to take the least seconds
+// asked for: a search takes two to three times as long with each ply here.
+constexpr int kMostExtraDepth = 6;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -112,7 +120,7 @@ void PrintProfile(const std::vector<ThreadSums>& sums, int threads, double wall)
   std::printf("\n");
 }
 
-Measure SearchPosition(SearchBlock* block, const BenchPosition& position, int depth_offset) {
+Measure SearchPosition(SearchBlock* block, const BenchPosition& position, int depth) {
   static char args[kMaxArgs][kArgSize];
   const int count = SplitArguments(position.fen, args, " ");
   SetBoardFromFEN(block, count, args, 0);
@@ -121,11 +129,29 @@ Measure SearchPosition(SearchBlock* block, const BenchPosition& position, int de
   block->status[1] = block->status[0];
   last_pv = PVRecord{};
   last_search_value = 0;
-  search_depth_limit = position.depth + depth_offset;
+  search_depth_limit = depth;
   const auto start = std::chrono::steady_clock::now();
   IterativeDeepening(side_to_move, 1, 0);
   const auto stop = std::chrono::steady_clock::now();
   return {std::chrono::duration<double>(stop - start).count(), block->nodes};
+}
+
+// The depth each position is searched to: its own plus the offset, raised
+// while one thread finishes it in less than least_seconds (at most
+// kMostExtraDepth plies more).
+std::vector<int> CalibrateDepths(SearchBlock* block, int depth_offset, double least_seconds) {
+  std::vector<int> depths;
+  max_threads = 1;
+  for (const BenchPosition& position : kPositions) {
+    int depth = position.depth + depth_offset;
+    for (int extra = 0; extra < kMostExtraDepth && least_seconds > 0; extra++) {
+      const double seconds = SearchPosition(block, position, depth).seconds;
+      if (seconds >= least_seconds || seconds < kShortestTimed) break;
+      depth++;
+    }
+    depths.push_back(depth);
+  }
+  return depths;
 }
 
 }  // namespace
@@ -137,6 +163,7 @@ int main(int argc, char** argv) {
   const int most_threads = argc > 4 ? std::clamp(std::atoi(argv[4]), 1, kMaxThreads) : 8;
   if (argc > 5) smp_min_split_nodes = std::atoi(argv[5]);
   if (argc > 6) smp_group = std::atoi(argv[6]);
+  const double least_seconds = argc > 7 ? std::max(0.0, std::atof(argv[7])) : 3;
 
   InitBoardTables();
   BuildKingSafetyTable();
@@ -163,8 +190,13 @@ int main(int argc, char** argv) {
   std::vector<std::vector<ThreadSums>> profiles(kinds, std::vector<ThreadSums>(most_threads));
   std::vector<double> searched_seconds(kinds);
 
-  std::printf("\n%d positions, %d runs, depth offset %d, trans/ref %ld MB, smpsn %d, smpgroup %d\n",
-              kPositionCount, runs, depth_offset, megabytes, smp_min_split_nodes, smp_group);
+  std::printf(
+      "\n%d positions, %d runs, depth offset %d, least seconds for one thread %.1f, trans/ref %ld "
+      "MB, smpsn %d, smpgroup %d\n",
+      kPositionCount, runs, depth_offset, least_seconds, megabytes, smp_min_split_nodes,
+      smp_group);
+  const std::vector<int> depths = CalibrateDepths(block, depth_offset, least_seconds);
+  std::fprintf(stderr, "depths chosen\n");
   // The thread counts take turns on each position, so that a change in the
   // machine's speed or load falls on all of them alike.
   for (int run = 0; run < runs; run++) {
@@ -172,7 +204,7 @@ int main(int argc, char** argv) {
       for (int k = 0; k < kinds; k++) {
         max_threads = counts[k];
         ResetThreadProfiles();
-        const Measure measure = SearchPosition(block, kPositions[p], depth_offset);
+        const Measure measure = SearchPosition(block, kPositions[p], depths[p]);
         seconds[k][p].push_back(measure.seconds);
         nodes[k][p] += measure.nodes;
         TakeProfiles(profiles[k], counts[k]);
@@ -190,11 +222,11 @@ int main(int argc, char** argv) {
   for (int k = 0; k < kinds; k++)
     for (int p = 0; p < kPositionCount; p++) time[k][p] = Median(seconds[k][p]);
 
-  std::printf("\n%-32s", "position: time (s) per threads");
+  std::printf("\n%-32s %5s", "position: time (s) per threads", "depth");
   for (int threads : counts) std::printf(" %9d", threads);
   std::printf("\n");
   for (int p = 0; p < kPositionCount; p++) {
-    std::printf("%-32s", kPositions[p].name);
+    std::printf("%-32s %5d", kPositions[p].name, depths[p]);
     for (int k = 0; k < kinds; k++) std::printf(" %9.3f", time[k][p]);
     std::printf("%s\n", time[0][p] < kShortestTimed ? "  (not timed)" : "");
   }
