@@ -1,5 +1,5 @@
 // Parallel search benchmark: the search benchmark's positions, each searched
-// to its fixed depth (plus an offset) from a fresh state (empty tables, no
+// to one depth (chosen as below) from a fresh state (empty tables, no
 // killers, no previous line) with 1, 2, 4 and 8 threads, several runs each.
 // Reports per thread count the time to depth as a speedup over one thread
 // (geometric mean over the positions of the median time of the runs), the
