@@ -5,6 +5,7 @@
 
 #include "frontend/exit.h"
 #include "frontend/output.h"
+#include "platform/pages.h"
 
 AlignedBlock aligned_blocks[kAlignedBlockSlots];
 int aligned_block_count = 0;
@@ -23,6 +24,9 @@ void FillSlot(AlignedBlock& slot, size_t alignment, size_t size) {
   uintptr_t address = reinterpret_cast<uintptr_t>(slot.raw);
   address = (address + alignment - 1) & ~static_cast<uintptr_t>(alignment - 1);
   slot.aligned = reinterpret_cast<void*>(address);
+  // Before the caller's first touch, which is when the system picks the
+  // page size: the tables are probed at random.
+  AdviseLargePages(slot.aligned, size);
 }
 
 }  // namespace
