@@ -3,6 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
 int SameFile(int descriptor_a, int descriptor_b) {
   struct stat a, b;
   if (descriptor_a < 0 || descriptor_b < 0) return 0;
@@ -53,4 +58,86 @@ int SameExistingFile(const char* first, const char* second) {
   struct stat a, b;
   if (stat(first, &a) != 0 || stat(second, &b) != 0) return 0;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? 1 : 0;
+}
+
+namespace {
+
+// The file a name leads to: a link is followed, so that replacing writes
+// the file it points at and keeps the link.
+std::string ResolvedTarget(const char* target) {
+  char resolved[PATH_MAX];
+  struct stat status {};
+  if (lstat(target, &status) == 0 && S_ISLNK(status.st_mode) && realpath(target, resolved))
+    return resolved;
+  return target;
+}
+
+}  // namespace
+
+ReplacementFile BeginReplacement(const char* target, const char* mode) {
+  ReplacementFile replacement;
+  replacement.target = ResolvedTarget(target);
+  struct stat status {};
+  if (stat(replacement.target.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    replacement.file = fopen(replacement.target.c_str(), mode);
+    return replacement;
+  }
+  // A unique name beside the target keeps the rename on one file system.
+  std::string pattern = replacement.target + ".XXXXXX";
+  const int descriptor = mkstemp(pattern.data());
+  if (descriptor < 0) return replacement;
+  // mkstemp creates the file for its owner alone; a replaced file keeps the
+  // permissions it had, a new one gets those the user's mask gives.
+  mode_t permissions = status.st_mode & 07777;
+  if (!S_ISREG(status.st_mode)) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    permissions = 0666 & ~mask;
+  }
+  fchmod(descriptor, permissions);
+  replacement.file = fdopen(descriptor, strchr(mode, '+') ? "w+" : "w");
+  if (!replacement.file) {
+    const int error = errno;
+    close(descriptor);
+    unlink(pattern.c_str());
+    errno = error;
+    return replacement;
+  }
+  replacement.temporary = pattern;
+  return replacement;
+}
+
+bool FinishReplacement(ReplacementFile* replacement) {
+  if (!replacement->file) return false;
+  bool written = fflush(replacement->file) == 0 && !ferror(replacement->file);
+  int error = written ? 0 : errno;
+  if (written && !replacement->temporary.empty() && fsync(fileno(replacement->file)) != 0) {
+    written = false;
+    error = errno;
+  }
+  if (fclose(replacement->file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  replacement->file = nullptr;
+  if (replacement->temporary.empty()) {
+    errno = error;
+    return written;
+  }
+  if (written && rename(replacement->temporary.c_str(), replacement->target.c_str()) != 0) {
+    written = false;
+    error = errno;
+  }
+  if (!written) unlink(replacement->temporary.c_str());
+  replacement->temporary.clear();
+  // A write that failed without saying why (a short write) is a full disk.
+  errno = written ? 0 : (error ? error : ENOSPC);
+  return written;
+}
+
+void AbandonReplacement(ReplacementFile* replacement) {
+  if (replacement->file) fclose(replacement->file);
+  replacement->file = nullptr;
+  if (!replacement->temporary.empty()) unlink(replacement->temporary.c_str());
+  replacement->temporary.clear();
 }

@@ -43,3 +43,25 @@ bool SeekFile(FILE* file, uint64_t offset);
 // another path to it), so that writing one would destroy the other; 0 when
 // either does not exist or they are different files.
 int SameExistingFile(const char* first, const char* second);
+
+// A file written under a new name beside its target, so that the target is
+// replaced only by a complete file: a full disk or a failed write leaves the
+// old file as it was. A target that exists and is no plain file (a terminal,
+// a pipe, a device) cannot be replaced by a rename; it is written in place.
+struct ReplacementFile {
+  FILE* file = nullptr;   // write here; null when it could not be opened
+  std::string target;     // the file to replace (a link's own file, when a link)
+  std::string temporary;  // the new file's name until it is put in place; empty when in place
+};
+
+// Opens the new file (mode "w" or "wb", with "+" for reading back) in the
+// target's directory. On failure file is null and errno says why.
+ReplacementFile BeginReplacement(const char* target, const char* mode);
+
+// Flushes and closes the new file and puts it in the target's place; false
+// when a write, the close or the rename failed, with errno saying why: the
+// new file is then removed and the target left as it was.
+bool FinishReplacement(ReplacementFile* replacement);
+
+// Closes and removes the new file; the target stays as it was.
+void AbandonReplacement(ReplacementFile* replacement);
