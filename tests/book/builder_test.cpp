@@ -188,6 +188,48 @@ TEST_F(BookTest, FailedBuildsKeepTheOldBook) {
   }
 }
 
+// A book is never built over the games it is built from, whatever name
+// leads there: the games stay as they were and nothing else is made.
+TEST_F(BookTest, ABookIsNotBuiltOverItsOwnGames) {
+  const std::string games = Game("1-0", "1. e4 e5") + Game("0-1", "1. d4 d5");
+  fs::create_directory(scratch_.File("dir"));
+  const struct {
+    const char* name;
+    const char* book;  // the book's name, in the scratch directory
+    const char* pgn;   // the games' name there
+    const char* games_file;
+  } cases[] = {
+      {"the same name", "mygames.bin", "mygames.bin", "mygames.bin"},
+      {"the name without .bin", "mygames", "mygames.bin", "mygames.bin"},
+      {"another path", "dir/../mygames.bin", "mygames.bin", "mygames.bin"},
+      {"the games through a link", "mygames.bin", "link.pgn", "mygames.bin"},
+      {"the book through a link", "link.bin", "mygames.pgn", "mygames.pgn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(scratch_.Path()))
+      if (entry.path().filename() != "dir") fs::remove(entry.path());
+    scratch_.Write(c.games_file, games);
+    fs::create_symlink(scratch_.File(c.games_file), scratch_.File("link.pgn"));
+    fs::create_symlink(scratch_.File(c.games_file), scratch_.File("link.bin"));
+    book_file = tmpfile();
+    FILE* probed = book_file;
+    display_options = 4095;
+    const std::string out = command_test::RunLine(scratch_.File(c.book).string() + " create " +
+                                                  scratch_.File(c.pgn).string() + " 40")
+                                .text;
+    display_options = 0;
+    EXPECT_NE(out.find("is the input file itself; nothing written"), std::string::npos) << out;
+    EXPECT_EQ(out.find("parsing pgn"), std::string::npos) << out;
+    EXPECT_TRUE(scratch_.Read(c.games_file) == games) << "the games are kept";
+    EXPECT_EQ(book_file, probed) << "the book probed stays";
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch_.Path())) files++;
+    EXPECT_EQ(files, 4) << "the games, the two links and dir";
+    CloseBookFiles();
+  }
+}
+
 TEST_F(BookTest, BuildIsRefusedWhileASearchRuns) {
   scratch_.Write("games.pgn", Game("1-0", "1. e4 e5"));
   const std::string line = scratch_.File("book.bin").string() + " create " +
