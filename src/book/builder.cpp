@@ -11,6 +11,7 @@
 #include "book/book.h"
 #include "book/book_files.h"
 #include "frontend/commands.h"
+#include "frontend/draw_resign.h"
 #include "frontend/exit.h"
 #include "frontend/game_state.h"
 #include "frontend/output.h"
@@ -606,9 +607,9 @@ void BuildBook(SearchBlock* block, int count, char words[][128]) {
   if (!written) return;
   PrintSummary(settings, counters, start_time);
   if (!files.InstallBook()) return;
-  // The book just built is the one probed from now on.
-  if (book_file) fclose(book_file);
-  book_file = fopen(settings.target.c_str(), "rb+");
+  // The positions this game recorded for learning name clusters of the
+  // book.bin that was replaced; in the new one those offsets lead anywhere.
+  if (ReopenRebuiltBook(settings.target.c_str())) ForgetBookLearningPositions();
 }
 
 }  // namespace
