@@ -55,6 +55,12 @@ constexpr int kLearnValueLimit = 600;
 extern float book_freq_weight;
 extern float book_eval_weight;
 extern float book_learn_weight;
+// The largest weight of either sign "bookw" sets. Each weight scales a
+// part of the sort value that lies between 0 and 1000, so a sort value stays
+// within about 3 x 10^6 and the random choice's sum of 200 squared sort
+// values within 2 x 10^15, far inside 64 bits; a weight past this already
+// drowns the others.
+constexpr double kBookWeightLimit = 1000.0;
 
 // Probe settings ("book" sub-commands and "show book").
 extern int book_random;       // 1 weighted random choice, 0 search among the best (default 1)

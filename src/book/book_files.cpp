@@ -5,6 +5,7 @@
 
 #include "frontend/output.h"
 #include "frontend/startup.h"
+#include "platform/files.h"
 
 FILE* book_file = nullptr;
 FILE* books_file = nullptr;
@@ -22,7 +23,7 @@ unsigned char pack_scratch[8];
 
 // The file's length, -1 when it cannot be found; the position is left at
 // the end.
-long FileLength(FILE* file) {
+long BookLength(FILE* file) {
   if (fseek(file, 0, SEEK_END) != 0) return -1;
   return ftell(file);
 }
@@ -110,7 +111,7 @@ int WriteBookRecords(FILE* file, int n, const BookRecord* records) {
 int ReadBookClusterAt(FILE* file, int32_t offset, BookCluster* cluster) {
   cluster->offset = 0;
   cluster->count = 0;
-  const long length = FileLength(file);
+  const long length = BookLength(file);
   // A cluster lies between the index and the trailer.
   const long clusters_end = length - kBookTrailerBytes;
   if (offset < kBookIndexBytes || offset > clusters_end - 4) {
@@ -159,7 +160,7 @@ int RewriteBookCluster(FILE* file, const BookCluster& cluster) {
 }
 
 int BookFileLongEnough(FILE* file, const char* name) {
-  const long length = FileLength(file);
+  const long length = BookLength(file);
   if (length >= kBookIndexBytes + kBookTrailerBytes) return 1;
   PrintMasked(4095, "ERROR!  book file %s is too short to be a book (%ld bytes), not used\n", name,
               length);
@@ -199,6 +200,46 @@ void OpenMainBook(const char* name) {
   if (!book_file) PrintMasked(128, "book is disabled\n");
 }
 
+void OpenPeopleStartBook(const char* name) {
+  books_file = fopen(name, "rb");
+  if (!books_file) PrintMasked(128, "unable to open book file [%s/books.bin].\n", book_path);
+  books_file = LongEnoughOrClosed(books_file, name);
+}
+
+void OpenComputerStartBook(const char* name) {
+  bookc_file = LongEnoughOrClosed(fopen(name, "rb"), name);
+  if (bookc_file) PrintMasked(128, "found computer opening book file [%s/bookc.bin].\n", book_path);
+}
+
+// 1 when the open book has a layout this program reads; else the message
+// naming it (label) and 0.
+int BookVersionAccepted(FILE* file, const char* label) {
+  if (BookMajorVersion(file) >= kOldestBookMajorVersion) return 1;
+  PrintMasked(4095, "\nERROR!  %s not made by version 23.0 or later\n", label);
+  return 0;
+}
+
+// A book.bin of an older layout is not read, and the start book goes with
+// it: books_file too, since a new game resets the start book from it.
+void CheckMainBookVersion() {
+  if (!book_file || BookVersionAccepted(book_file, "book.bin")) return;
+  fclose(book_file);
+  if (books_file) fclose(books_file);
+  book_file = books_file = start_book_file = nullptr;
+}
+
+// The engine's three books by the name each has in book_path.
+struct BookRole {
+  const char* file;
+  FILE** handle;
+  void (*open)(const char* name);
+};
+const BookRole kBookRoles[] = {
+    {"book.bin", &book_file, OpenMainBook},
+    {"books.bin", &books_file, OpenPeopleStartBook},
+    {"bookc.bin", &bookc_file, OpenComputerStartBook},
+};
+
 }  // namespace
 
 void CloseBookFiles() {
@@ -212,21 +253,43 @@ void CloseBookFiles() {
 void OpenBookFiles() {
   CloseBookFiles();
   char name[kFileNameSize];
-  snprintf(name, sizeof name, "%s/book.bin", book_path);
-  OpenMainBook(name);
-  snprintf(name, sizeof name, "%s/books.bin", book_path);
-  books_file = fopen(name, "rb");
-  if (!books_file) PrintMasked(128, "unable to open book file [%s/books.bin].\n", book_path);
-  books_file = LongEnoughOrClosed(books_file, name);
-  start_book_file = books_file;
-  snprintf(name, sizeof name, "%s/bookc.bin", book_path);
-  bookc_file = LongEnoughOrClosed(fopen(name, "rb"), name);
-  if (bookc_file) PrintMasked(128, "found computer opening book file [%s/bookc.bin].\n", book_path);
-  if (book_file && BookMajorVersion(book_file) < kOldestBookMajorVersion) {
-    PrintMasked(4095, "\nERROR!  book.bin not made by version 23.0 or later\n");
-    fclose(book_file);
-    if (books_file) fclose(books_file);
-    // books_file too: a new game resets the start book from it.
-    book_file = books_file = start_book_file = nullptr;
+  for (const BookRole& role : kBookRoles) {
+    snprintf(name, sizeof name, "%s/%s", book_path, role.file);
+    role.open(name);
   }
+  start_book_file = books_file;
+  CheckMainBookVersion();
+}
+
+int ReopenRebuiltBook(const char* name) {
+  char path[kFileNameSize];
+  for (const BookRole& role : kBookRoles) {
+    snprintf(path, sizeof path, "%s/%s", book_path, role.file);
+    if (!SameExistingFile(name, path)) continue;
+    FILE* old = *role.handle;
+    if (old) fclose(old);
+    *role.handle = nullptr;
+    role.open(path);
+    const bool main_book = role.handle == &book_file;
+    if (!main_book && *role.handle && !BookVersionAccepted(*role.handle, role.file)) {
+      fclose(*role.handle);
+      *role.handle = nullptr;
+    }
+    // The start book the probe consults follows the book it was; when there
+    // was no people's start book, the new one is what start-up would have
+    // made the start book.
+    if (start_book_file == old && (old || role.handle == &books_file))
+      start_book_file = *role.handle;
+    if (main_book) CheckMainBookVersion();
+    return main_book;
+  }
+  // A book that is none of the engine's own is probed as the main book
+  // until the handle changes.
+  if (book_file) fclose(book_file);
+  book_file = LongEnoughOrClosed(fopen(name, "rb+"), name);
+  if (book_file && !BookVersionAccepted(book_file, name)) {
+    fclose(book_file);
+    book_file = nullptr;
+  }
+  return 1;
 }

@@ -116,5 +116,14 @@ int BookMajorVersion(FILE* file);
 // first, so "book on" can run it again.
 void OpenBookFiles();
 
+// Reopens the book just built under name in its own role, as start-up
+// opens that role, each check included: book.bin, books.bin or bookc.bin
+// of book_path (by name, link or another path), leaving the other handles
+// as they are; the start book the probe consults follows a start book it
+// was. A book that is none of these is opened as the main book. 1 when the
+// main book is now another file, whose cluster offsets are not the old
+// ones.
+int ReopenRebuiltBook(const char* name);
+
 // Closes every book file and clears all four handles.
 void CloseBookFiles();

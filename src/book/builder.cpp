@@ -11,11 +11,13 @@
 #include "book/book.h"
 #include "book/book_files.h"
 #include "frontend/commands.h"
+#include "frontend/draw_resign.h"
 #include "frontend/exit.h"
 #include "frontend/game_state.h"
 #include "frontend/output.h"
 #include "frontend/pgn_reader.h"
 #include "frontend/startup.h"
+#include "platform/files.h"
 #include "search/time.h"
 
 int book_chunk_records = kSortChunkRecords;
@@ -551,6 +553,13 @@ void BuildBook(SearchBlock* block, int count, char words[][128]) {
   settings.win_fraction = count > 5 ? atof(words[5]) / 100 : 0.0;
   settings.target = words[0];
   if (!strstr(words[0], ".bin")) settings.target += ".bin";
+  // The book replaces its target, which a link or another path can make
+  // the games it is built from.
+  if (SameExistingFile(words[2], settings.target.c_str())) {
+    PrintMasked(4095, "ERROR.  %s is the input file itself; nothing written\n",
+                settings.target.c_str());
+    return;
+  }
   settings.main_book = settings.target.find("book.bin") != std::string::npos;
   settings.pgn = words[2];
 
@@ -598,9 +607,9 @@ void BuildBook(SearchBlock* block, int count, char words[][128]) {
   if (!written) return;
   PrintSummary(settings, counters, start_time);
   if (!files.InstallBook()) return;
-  // The book just built is the one probed from now on.
-  if (book_file) fclose(book_file);
-  book_file = fopen(settings.target.c_str(), "rb+");
+  // The positions this game recorded for learning name clusters of the
+  // book.bin that was replaced; in the new one those offsets lead anywhere.
+  if (ReopenRebuiltBook(settings.target.c_str())) ForgetBookLearningPositions();
 }
 
 }  // namespace

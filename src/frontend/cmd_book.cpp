@@ -1,5 +1,7 @@
 #include "frontend/cmd_book.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +37,15 @@ int CommandBookWeights(SearchBlock*) {
                   : !strcmp(cmd_args[1], "eval")  ? &book_eval_weight
                   : !strcmp(cmd_args[1], "learn") ? &book_learn_weight
                                                   : nullptr;
-  if (weight) *weight = static_cast<float>(atof(cmd_args[2]));
+  if (weight) {
+    // Bounded where it is read, so that no sort value the probe builds from
+    // it overflows; a value that is no number counts as 0, as a word that is
+    // no number does.
+    const double value = atof(cmd_args[2]);
+    *weight = std::isnan(value)
+                  ? 0.0f
+                  : static_cast<float>(std::clamp(value, -kBookWeightLimit, kBookWeightLimit));
+  }
   return kCommandDone;
 }
 

@@ -160,12 +160,16 @@ void RecordLearning() {
   }
 }
 
-void ClearLearningRecords() {
+void ForgetBookLearningPositions() {
   book_learn_count = 0;
-  learn_value = 0;
   std::fill(book_learn_offset, book_learn_offset + kBookLearnSlots, 0);
   std::fill(book_learn_key, book_learn_key + kBookLearnSlots, 0);
   std::fill(book_learn_choices, book_learn_choices + kBookLearnSlots, 0);
+}
+
+void ClearLearningRecords() {
+  learn_value = 0;
+  ForgetBookLearningPositions();
 }
 
 LearnedScore ChooseLearnedScore(const int scores[kLearnScores], const int depths[kLearnScores + 1],

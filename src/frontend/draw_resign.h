@@ -48,6 +48,10 @@ void RecordLearning();
 // value) for a new game.
 void ClearLearningRecords();
 
+// Forgets the book positions recorded so far in this game, when book.bin
+// has been replaced under them; the scores and the learned value stay.
+void ForgetBookLearningPositions();
+
 // The score and depth the learned value is computed from: the best of the
 // ten scores when it comes at or after the first worst one, else the worst;
 // its depth is the deepest of current_depth and the depths of every move

@@ -123,7 +123,8 @@ class BookTest : public ::testing::Test {
   }
 
   // Opens a built book as book.bin is opened for play.
-  // (A build leaves its own new book open as book_file.)
+  // (A build outside the book directory leaves its new book open as
+  // book_file.)
   void OpenAsMainBook(const std::string& name) {
     if (book_file) fclose(book_file);
     book_file = fopen(scratch_.File(name).c_str(), "rb+");

@@ -188,6 +188,48 @@ TEST_F(BookTest, FailedBuildsKeepTheOldBook) {
   }
 }
 
+// A book is never built over the games it is built from, whatever name
+// leads there: the games stay as they were and nothing else is made.
+TEST_F(BookTest, ABookIsNotBuiltOverItsOwnGames) {
+  const std::string games = Game("1-0", "1. e4 e5") + Game("0-1", "1. d4 d5");
+  fs::create_directory(scratch_.File("dir"));
+  const struct {
+    const char* name;
+    const char* book;  // the book's name, in the scratch directory
+    const char* pgn;   // the games' name there
+    const char* games_file;
+  } cases[] = {
+      {"the same name", "mygames.bin", "mygames.bin", "mygames.bin"},
+      {"the name without .bin", "mygames", "mygames.bin", "mygames.bin"},
+      {"another path", "dir/../mygames.bin", "mygames.bin", "mygames.bin"},
+      {"the games through a link", "mygames.bin", "link.pgn", "mygames.bin"},
+      {"the book through a link", "link.bin", "mygames.pgn", "mygames.pgn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(scratch_.Path()))
+      if (entry.path().filename() != "dir") fs::remove(entry.path());
+    scratch_.Write(c.games_file, games);
+    fs::create_symlink(scratch_.File(c.games_file), scratch_.File("link.pgn"));
+    fs::create_symlink(scratch_.File(c.games_file), scratch_.File("link.bin"));
+    book_file = tmpfile();
+    FILE* probed = book_file;
+    display_options = 4095;
+    const std::string out = command_test::RunLine(scratch_.File(c.book).string() + " create " +
+                                                  scratch_.File(c.pgn).string() + " 40")
+                                .text;
+    display_options = 0;
+    EXPECT_NE(out.find("is the input file itself; nothing written"), std::string::npos) << out;
+    EXPECT_EQ(out.find("parsing pgn"), std::string::npos) << out;
+    EXPECT_TRUE(scratch_.Read(c.games_file) == games) << "the games are kept";
+    EXPECT_EQ(book_file, probed) << "the book probed stays";
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(scratch_.Path())) files++;
+    EXPECT_EQ(files, 4) << "the games, the two links and dir";
+    CloseBookFiles();
+  }
+}
+
 TEST_F(BookTest, BuildIsRefusedWhileASearchRuns) {
   scratch_.Write("games.pgn", Game("1-0", "1. e4 e5"));
   const std::string line = scratch_.File("book.bin").string() + " create " +
@@ -346,6 +388,121 @@ TEST_F(BookTest, BookOnReopensAndChecksAsStartUpDoes) {
   EXPECT_NE(out.find("ERROR!  book.bin not made by version 23.0 or later"), std::string::npos)
       << out;
   EXPECT_EQ(book_file, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The engine's three books in a scratch book directory, opened as start-up
+// opens them; each book holds its own first move.
+class BookRolesTest : public BookTest {
+ protected:
+  void SetUp() override {
+    BookTest::SetUp();
+    snprintf(saved_path_, sizeof saved_path_, "%s", book_path);
+    SetPath(book_path, scratch_.Path().c_str());
+  }
+  void TearDown() override {
+    SetPath(book_path, saved_path_);
+    BookTest::TearDown();
+  }
+
+  void BuildTheThreeBooks() {
+    Build("book.bin", Game("1-0", "1. e4 e5") + Game("1-0", "1. d4 d5"), "40");
+    Build("books.bin", Game("1-0", "1. c4 {play 100} e5"), "40");
+    Build("bookc.bin", Game("1-0", "1. Nf3 {play 100} d5"), "40");
+    display_options = 4095;
+    testing::internal::CaptureStdout();
+    OpenBookFiles();
+    testing::internal::GetCapturedStdout();
+    display_options = 0;
+  }
+
+  // 1 when the book read through file holds move at the initial position.
+  int Holds(FILE* file, const char* move) {
+    if (!file) return 0;
+    SetPosition("");
+    const auto start = ClusterOf(file);
+    const uint64_t key = PlayMoves({move});
+    SetPosition("");
+    return Find(start, key) != nullptr;
+  }
+
+  char saved_path_[kPathSize];
+};
+
+// A book rebuilt under the name of one of the engine's books is read in that
+// book's place from then on, and only there: the other handles are the very
+// ones they were, and the start book probed follows the book it was.
+TEST_F(BookRolesTest, ARebuiltBookIsReopenedInItsOwnRole) {
+  const struct {
+    const char* file;
+    FILE** handle;
+    const char* pgn;
+    bool against_a_computer;  // bookc.bin is the start book probed
+  } cases[] = {
+      {"book.bin", &book_file, "1. h4 h5", false},
+      {"books.bin", &books_file, "1. h4 {play 100} h5", false},
+      {"bookc.bin", &bookc_file, "1. h4 {play 100} h5", true},
+  };
+  const struct {
+    FILE** handle;
+    const char* move;
+  } books[] = {{&book_file, "e4"}, {&books_file, "c4"}, {&bookc_file, "Nf3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    BuildTheThreeBooks();
+    for (const auto& b : books) ASSERT_TRUE(Holds(*b.handle, b.move)) << b.move;
+    if (c.against_a_computer) start_book_file = bookc_file;
+    FILE* const before[] = {book_file, books_file, bookc_file};
+    FILE* const start_before = start_book_file;
+    Build(c.file, Game("1-0", c.pgn), "40");
+    EXPECT_TRUE(Holds(*c.handle, "h4")) << "the new book is read in its own place";
+    for (int i = 0; i < 3; i++) {
+      if (books[i].handle == c.handle) continue;
+      EXPECT_EQ(*books[i].handle, before[i]) << books[i].move;
+      EXPECT_TRUE(Holds(*books[i].handle, books[i].move)) << books[i].move;
+      EXPECT_FALSE(Holds(*books[i].handle, "h4")) << books[i].move;
+    }
+    if (c.handle == &book_file)
+      EXPECT_EQ(start_book_file, start_before);
+    else
+      EXPECT_EQ(start_book_file, *c.handle) << "the start book probed is the new one";
+    CloseBookFiles();
+  }
+}
+
+// A reopened book is checked as start-up checks it: one of an older layout
+// is refused, and an old book.bin takes the people's start book with it.
+TEST_F(BookRolesTest, AReopenedBookIsCheckedAsStartUpChecksIt) {
+  const struct {
+    const char* file;
+    const char* message;
+    bool start_book_kept;
+  } cases[] = {
+      {"book.bin", "ERROR!  book.bin not made by version 23.0 or later", false},
+      {"books.bin", "ERROR!  books.bin not made by version 23.0 or later", false},
+      {"bookc.bin", "ERROR!  bookc.bin not made by version 23.0 or later", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    BuildTheThreeBooks();
+    std::string old = scratch_.Read(c.file);
+    old.replace(old.size() - 4, 4, std::string("\x08\x00\x16\x00", 4));
+    scratch_.Write(c.file, old);
+    display_options = 4095;
+    testing::internal::CaptureStdout();
+    ReopenRebuiltBook(scratch_.File(c.file).c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    display_options = 0;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(Holds(book_file, "e4"), strcmp(c.file, "book.bin") != 0);
+    EXPECT_EQ(Holds(books_file, "c4"), c.start_book_kept);
+    EXPECT_EQ(start_book_file, books_file);
+    EXPECT_EQ(Holds(bookc_file, "Nf3"), strcmp(c.file, "bookc.bin") != 0);
+    CloseBookFiles();
+  }
 }
 
 }  // namespace

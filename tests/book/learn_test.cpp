@@ -4,6 +4,7 @@
 #include "book/book_fixture.h"
 #include "frontend/draw_resign.h"
 #include "frontend/new_game.h"
+#include "search/iterate.h"
 
 namespace {
 
@@ -174,6 +175,101 @@ TEST_F(LearnTest, NewGameLearnsTheEnginesOwnValueClamped) {
     // The new game starts with empty records.
     EXPECT_EQ(book_learn_count, 0) << c.name;
   }
+}
+
+// A game whose book moves were recorded, then a book rebuilt during it: the
+// result learns into book.bin at the offsets of the book.bin it is, never
+// into another book, never at the clusters of a book.bin that was replaced.
+class LearnAfterRebuildTest : public BookTest {
+ protected:
+  void SetUp() override {
+    BookTest::SetUp();
+    ClearLearningRecords();
+    snprintf(saved_path_, sizeof saved_path_, "%s", book_path);
+    SetPath(book_path, scratch_.Path().c_str());
+    engine_is_white = 1;
+  }
+  void TearDown() override {
+    ClearLearningRecords();
+    move_from_book = 0;
+    SetPath(book_path, saved_path_);
+    BookTest::TearDown();
+  }
+
+  // The engine's book move at the initial position, recorded as the game
+  // loop records it.
+  void PlayAndRecordABookMove() {
+    SetPosition("");
+    block()->status[1] = block()->status[0];
+    IterativeDeepening(white, 1, 0);
+    ASSERT_EQ(move_from_book, 1);
+    RecordLearning();
+  }
+
+  std::string Run(const std::string& line) {
+    display_options = 4095;
+    const std::string out = command_test::RunLine(line).text;
+    display_options = 0;
+    return out;
+  }
+
+  // The learned value of the record with key at the initial position of the
+  // book as it is now on disk.
+  float LearnedIn(const char* name, uint64_t key) {
+    FILE* file = fopen(scratch_.File(name).c_str(), "rb");
+    EXPECT_NE(file, nullptr) << name;
+    if (!file) return 0;
+    SetPosition("");
+    const auto start = ClusterOf(file);
+    fclose(file);
+    const BookRecord* record = Find(start, key);
+    EXPECT_NE(record, nullptr) << name;
+    return record ? record->learn : 0;
+  }
+
+  char saved_path_[kPathSize];
+};
+
+// Two winning first moves, so that the book had a choice and a lost game
+// learns a whole -3 pawns into the move played. The new start book holds
+// the same moves, so book.bin's offsets and keys fit it too.
+TEST_F(LearnAfterRebuildTest, AStartBookRebuiltMidGameTakesNoLearning) {
+  Build("book.bin", Game("1-0", "1. e4 e5") + Game("1-0", "1. d4 d5"), "40");
+  Build("books.bin", Game("1-0", "1. c4 e5"), "40");
+  Run("book off");
+  Run("book on");
+  PlayAndRecordABookMove();
+  const uint64_t key = book_learn_key[0];
+  Build("books.bin", Game("1-0", "1. e4 {play 50} e5") + Game("1-0", "1. d4 {play 50} d5"), "40");
+  const std::string start_book = scratch_.Read("books.bin");
+  const std::string out = Run("result 0-1");
+  EXPECT_NE(out.find("Updating book database"), std::string::npos) << out;
+  EXPECT_EQ(out.find("corrupt"), std::string::npos) << out;
+  EXPECT_TRUE(scratch_.Read("books.bin") == start_book) << "books.bin took no learning";
+  EXPECT_FLOAT_EQ(LearnedIn("book.bin", key), -3.0f);
+}
+
+// The old book.bin is larger than the new one, so its cluster offsets lead
+// past the new file's records: the positions recorded before the rebuild
+// are forgotten, those recorded after it are learned.
+TEST_F(LearnAfterRebuildTest, AMainBookRebuiltMidGameLearnsOnlyWhatItHolds) {
+  std::string games;
+  for (const char* line : {"1. e4 e5 2. Nf3 Nc6 3. Bb5 a6", "1. d4 d5 2. c4 e6 3. Nc3 Nf6",
+                           "1. c4 e5 2. Nc3 Nf6 3. g3 d5", "1. Nf3 d5 2. g3 Nf6 3. Bg2 c6"})
+    games += Game("1-0", line);
+  Build("book.bin", games, "40");
+  Run("book off");
+  Run("book on");
+  PlayAndRecordABookMove();
+  const int32_t old_offset = book_learn_offset[0];
+  Build("book.bin", Game("1-0", "1. h4 h5") + Game("1-0", "1. a4 a5"), "40");
+  ASSERT_GT(old_offset + 4L, static_cast<long>(scratch_.Read("book.bin").size()) - 4)
+      << "the old cluster lies past the new book's records";
+  PlayAndRecordABookMove();
+  const uint64_t key = book_learn_key[0];
+  const std::string out = Run("result 0-1");
+  EXPECT_EQ(out.find("corrupt"), std::string::npos) << out;
+  EXPECT_FLOAT_EQ(LearnedIn("book.bin", key), -3.0f);
 }
 
 }  // namespace

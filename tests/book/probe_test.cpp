@@ -162,6 +162,47 @@ TEST_F(ProbeTest, RandomChoiceAmongManyHeavyCandidatesSpreads) {
   EXPECT_GE(chosen.size(), 5u);
 }
 
+// A weight typed far too large, of either sign, or no number at all, is
+// held within the bound where "bookw" reads it, so that the random choice's
+// sum of squared sort values cannot overflow; the probe still chooses among
+// its book moves. Four first moves with different evaluations, so that the
+// evaluation weight counts too.
+TEST_F(ProbeTest, HugeBookWeightsAreBoundedAndTheChoiceStillWorks) {
+  const char* firsts[] = {"e4", "d4", "Nf3", "c4", "g3"};
+  std::string pgn;
+  for (const char* move : firsts) pgn += Game("1-0", std::string("1. ") + move);
+  Build("book.bin", pgn, "40");
+  OpenAsMainBook("book.bin");
+  std::set<Move> book_moves;
+  for (const char* move : firsts) book_moves.insert(MoveOf(move));
+  const struct {
+    const char* line;
+    float* weight;
+    float value;
+  } cases[] = {
+      {"bookw eval 1e20", &book_eval_weight, 1000.0f},
+      {"bookw freq 1e30", &book_freq_weight, 1000.0f},
+      {"bookw eval -1e40", &book_eval_weight, -1000.0f},
+      {"bookw learn 1e300", &book_learn_weight, 1000.0f},
+      {"bookw freq -inf", &book_freq_weight, -1000.0f},
+      {"bookw eval nan", &book_eval_weight, 0.0f},
+      {"bookw freq 1000", &book_freq_weight, 1000.0f},
+      {"bookw eval -1000", &book_eval_weight, -1000.0f},
+      {"bookw freq 999.5", &book_freq_weight, 999.5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    command_test::RunLine(c.line);
+    EXPECT_EQ(*c.weight, c.value);
+    for (int i = 0; i < 10; i++) {
+      int decided = 0;
+      const std::string out = Probe(&decided);
+      ASSERT_EQ(decided, 1) << out;
+      EXPECT_EQ(book_moves.count(block()->pv[0].path[1]), 1u) << out;
+    }
+  }
+}
+
 TEST_F(ProbeTest, AnAcceptedBrilliantMoveIsPlayedWithoutSearch) {
   Build("book.bin", Game("1-0", "1. e4!! e5") + Game("1-0", "1. d4 d5"), "40");
   OpenAsMainBook("book.bin");
