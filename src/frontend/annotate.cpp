@@ -252,7 +252,7 @@ int ChooseSides(const AnnotationRun& run) {
   if (!strcmp(run.color, "w")) return white;
   if (!strcmp(run.color, "b")) return black;
   if (!strcmp(run.color, "wb") || !strcmp(run.color, "bw")) return kAllSides;
-  PrintMasked(4095, "invalid color choice, retry\n");
+  PrintMasked(4095, "invalid color specification, retry\n");
   return -1;
 }
 

@@ -141,7 +141,7 @@ TEST_F(AnnotateTest, BadCommandsAndFilesAreReported) {
        "usage: annotate <file> <color> <moves> <margin> <time> [nmoves]\n"},
       {"no input", "annotate " + Path("none.pgn") + " w 1 0.5 1",
        "unable to open " + Path("none.pgn") + " for input\n"},
-      {"bad color", "annotate " + games + " x 1 0.5 1", "invalid color choice, retry\n"},
+      {"bad color", "annotate " + games + " x 1 0.5 1", "invalid color specification, retry\n"},
       {"unknown player", "annotate " + games + " Zebra 1 0.5 1",
        "Player name doesn't match any PGN name tag, retry\n"},
       {"no time", "annotate " + games + " w 1 0.5 0", "the search time must be above 0"},
