@@ -534,7 +534,7 @@ constexpr char kBdfchessSty[] =
 % evaluation signs (\wdecisive, \wupperhand, \wbetter, \equal, \bbetter,
 % \bupperhand and \bdecisive) are chess.sty's own.
 \NeedsTeXFormat{LaTeX2e}
-\ProvidesPackage{bdfchess}[2026/01/05 v1.0 Brenok's annotated games on chess.sty]
+\ProvidesPackage{bdfchess}[2027/01/05 v1.0 Brenok's annotated games on chess.sty]
 \RequirePackage{chess}
 
 \def\bdfchess@colon{:}
@@ -556,7 +556,7 @@ constexpr char kEnglishSty[] =
 % games this file stands in for babel's: English is LaTeX's language
 % already, so all it gives chess.sty is the \resetat it ends with. Brenok
 % writes it beside each LaTeX document it makes, unless one is there already.
-\ProvidesFile{english.sty}[2026/01/05 v1.0 English for chess.sty without babel]
+\ProvidesFile{english.sty}[2027/01/05 v1.0 English for chess.sty without babel]
 \providecommand\resetat{}
 \endinput
 )style";
