@@ -10,6 +10,7 @@
 #include "board/notation.h"
 #include "board/setup.h"
 #include "board/tables.h"
+#include "frontend/annotation_files.h"
 #include "frontend/annotation_writers.h"
 #include "frontend/commands.h"
 #include "frontend/game_record.h"
@@ -252,7 +253,7 @@ int ChooseSides(const AnnotationRun& run) {
   if (!strcmp(run.color, "w")) return white;
   if (!strcmp(run.color, "b")) return black;
   if (!strcmp(run.color, "wb") || !strcmp(run.color, "bw")) return kAllSides;
-  PrintMasked(4095, "invalid color choice, retry\n");
+  PrintMasked(4095, "invalid color specification, retry\n");
   return -1;
 }
 
@@ -496,6 +497,9 @@ void AnnotateGames() {
   static AnnotationRun run;
   run = AnnotationRun{};
   if (!ReadSettings(run) || !OpenFiles(run)) return;
+  // A page shows its diagrams, and a document typesets, only with the
+  // pictures or styles it names beside it.
+  WriteCompanionFiles(run.output_name, run.form);
   if (run.form == kHtmlForm) {
     char title[kEscapedTextSize];
     WriteHtmlHead(EscapeText(run.output_name, kHtmlForm, title, sizeof title), run.out);

@@ -183,11 +183,6 @@ void WriteLatexPreamble(FILE* file) {
       "\n",
       "\\usepackage{times}\n",
       "\\usepackage{a4wide}\n",
-      // chess.sty was written for the babel of its day: it looks for that
-      // babel's flag and its \resetat, and without them today's babel
-      // stops the run.
-      ("\\makeatletter\\providecommand{\\babel@core@loaded}{}\\providecommand{\\resetat}{}"
-       "\\makeatother\n"),
       "\\usepackage{chess}\n",
       "\\usepackage{bdfchess}\n",
       "\\usepackage[T1]{fontenc}\n",

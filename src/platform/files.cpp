@@ -44,6 +44,27 @@ bool DirectoryReadable(const std::string& path) {
   return stat(name, &status) == 0 && S_ISDIR(status.st_mode) && access(name, R_OK | X_OK) == 0;
 }
 
+bool PathExists(const std::string& path) {
+  struct stat status {};
+  return lstat(path.c_str(), &status) == 0;
+}
+
+bool MakeDirectory(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) == 0) return true;
+  const int error = errno;
+  struct stat status {};
+  if (error == EEXIST && stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return true;
+  errno = error;
+  return false;
+}
+
+std::string DirectoryOfPath(const char* path) {
+  const char* slash = strrchr(path, '/');
+  if (!slash) return "";
+  if (slash == path) return "/";
+  return std::string(path, slash - path);
+}
+
 int64_t FileLength(FILE* file) {
   if (fseeko(file, 0, SEEK_END) != 0) return -1;
   return static_cast<int64_t>(ftello(file));

@@ -31,6 +31,18 @@ std::string JoinPath(const std::string& directory, const char* name);
 // directory when path is empty).
 bool DirectoryReadable(const std::string& path);
 
+// Whether anything is at path: a file, a directory, or a link, even one that
+// leads nowhere (writing to it would make a file at its far end).
+bool PathExists(const std::string& path);
+
+// Makes the directory path, whose parent must exist; true when it was made or
+// a directory is there already, else false with errno saying why.
+bool MakeDirectory(const std::string& path);
+
+// The directory part of a file's path, empty for a bare name, so that
+// JoinPath(DirectoryOfPath(p), name) names a file beside p.
+std::string DirectoryOfPath(const char* path);
+
 // The length of an open file in bytes, or -1 when the system cannot tell.
 // Leaves the file position undefined.
 int64_t FileLength(FILE* file);

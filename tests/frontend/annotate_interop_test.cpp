@@ -1,7 +1,8 @@
 // Annotated output read by the programs it is written for: the PGN by
 // Debian's pgn-extract, the HTML page by a real browser (chromium, headless:
-// no console message, and a screenshot that is not blank), the LaTeX
-// document by pdflatex with chess.sty. scripts/install-deps.sh installs the
+// no console message, every image shown, a screenshot with the boards'
+// squares on it), the LaTeX document by pdflatex with chess.sty and the
+// styles the engine writes beside it. scripts/install-deps.sh installs the
 // three; where one is missing the test fails under CI and is skipped
 // elsewhere, saying so.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include "frontend/annotate.h"
 #include "frontend/tools_fixture.h"
+#include "tools/annotation/chess_men.h"
 
 namespace {
 
@@ -71,72 +73,6 @@ int RunIn(const std::string& directory, const std::string& command, std::string*
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A 16 x 16 two-colour GIF: the square's shade with, for a man, a block of
-// the man's colour in the middle. Each pixel is sent as a clear code and a
-// literal, so the LZW code width never grows past three bits.
-std::string SquareGif(bool dark, int man /* 0 none, 1 white, 2 black */) {
-  std::string gif = "GIF89a";
-  auto word = [&](int v) {
-    gif += static_cast<char>(v & 255);
-    gif += static_cast<char>(v >> 8);
-  };
-  word(16);
-  word(16);
-  gif += static_cast<char>(0x80);  // a global table of two colours
-  gif += '\0';
-  gif += '\0';
-  const unsigned char shade = dark ? 0x70 : 0xe0;
-  const unsigned char ink = man == 1 ? 0xff : 0x00;
-  for (unsigned char c : {shade, shade, shade, ink, ink, ink}) gif += static_cast<char>(c);
-  gif += ',';
-  word(0);
-  word(0);
-  word(16);
-  word(16);
-  gif += '\0';
-  gif += static_cast<char>(2);  // minimum code size: clear 4, end 5
-  std::vector<unsigned char> data;
-  uint32_t bits = 0;
-  int count = 0;
-  auto put = [&](int code) {
-    bits |= static_cast<uint32_t>(code) << count;
-    count += 3;
-    while (count >= 8) {
-      data.push_back(static_cast<unsigned char>(bits & 255));
-      bits >>= 8;
-      count -= 8;
-    }
-  };
-  for (int y = 0; y < 16; y++) {
-    for (int x = 0; x < 16; x++) {
-      put(4);
-      put(man && x >= 4 && x < 12 && y >= 4 && y < 12 ? 1 : 0);
-    }
-  }
-  put(5);
-  if (count) data.push_back(static_cast<unsigned char>(bits & 255));
-  for (size_t at = 0; at < data.size(); at += 255) {
-    const size_t n = std::min<size_t>(255, data.size() - at);
-    gif += static_cast<char>(n);
-    gif.append(reinterpret_cast<const char*>(data.data() + at), n);
-  }
-  gif += '\0';
-  gif += ';';
-  return gif;
-}
-
-// The 26 images the diagrams name.
-void WriteBitmaps(const ScratchDirectory& scratch) {
-  std::filesystem::create_directory(scratch.File("bitmaps"));
-  for (char shade : {'w', 'b'}) {
-    scratch.Write(std::string("bitmaps/") + shade + "sq.gif", SquareGif(shade == 'b', 0));
-    for (char colour : {'w', 'b'})
-      for (char type : {'p', 'n', 'b', 'r', 'q', 'k'})
-        scratch.Write(std::string("bitmaps/") + shade + colour + type + ".gif",
-                      SquareGif(shade == 'b', colour == 'w' ? 1 : 2));
-  }
-}
-
 uint32_t BigEndian(const std::string& s, size_t at) {
   return (static_cast<uint32_t>(static_cast<unsigned char>(s[at])) << 24) |
          (static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16) |
@@ -188,15 +124,22 @@ Picture DecodePng(const std::string& png) {
       const int c = x >= static_cast<size_t>(channels) ? previous[x - channels] : 0;
       int predictor = 0;
       switch (filter) {
-        case 1: predictor = a; break;
-        case 2: predictor = b; break;
-        case 3: predictor = (a + b) / 2; break;
+        case 1:
+          predictor = a;
+          break;
+        case 2:
+          predictor = b;
+          break;
+        case 3:
+          predictor = (a + b) / 2;
+          break;
         case 4: {
           const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
           predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
           break;
         }
-        default: break;
+        default:
+          break;
       }
       line[x] = static_cast<unsigned char>(in[x] + predictor);
     }
@@ -206,19 +149,6 @@ Picture DecodePng(const std::string& png) {
   }
   return picture;
 }
-
-// A stand-in for bdfchess.sty, which no Debian package ships: the seven
-// evaluation symbols the annotation writes, as plain signs.
-constexpr const char* kBdfchessStandIn =
-    "\\NeedsTeXFormat{LaTeX2e}\n"
-    "\\ProvidesPackage{bdfchess}[2026/01/01 evaluation symbols, a test stand-in]\n"
-    "\\providecommand{\\wdecisive}{\\ensuremath{+-}}\n"
-    "\\providecommand{\\wupperhand}{\\ensuremath{\\pm}}\n"
-    "\\providecommand{\\wbetter}{\\ensuremath{+=}}\n"
-    "\\providecommand{\\equal}{\\ensuremath{=}}\n"
-    "\\providecommand{\\bbetter}{\\ensuremath{=+}}\n"
-    "\\providecommand{\\bupperhand}{\\ensuremath{\\mp}}\n"
-    "\\providecommand{\\bdecisive}{\\ensuremath{-+}}\n";
 
 class AnnotateInteropTest : public tools_test::ToolsTest {
  protected:
@@ -250,50 +180,102 @@ TEST_F(AnnotateInteropTest, PgnExtractReadsTheAnnotatedGames) {
   EXPECT_GE(tools_test::Count(extracted, "( {"), 2) << "the engine's lines kept as variations";
 }
 
-TEST_F(AnnotateInteropTest, ChromiumRendersTheHtmlPage) {
+// A page beside the annotated one that loads it in a frame and, once it has
+// loaded, writes into its own body how many of its images the browser
+// could not show (a file missing or no picture it can decode).
+constexpr const char* kImageCheck =
+    "<html><body><iframe id=\"page\" src=\"games.pgn.html\"></iframe>\n"
+    "<script>\n"
+    "document.getElementById('page').onload = function () {\n"
+    "  var images = this.contentDocument.images, broken = 0;\n"
+    "  for (var i = 0; i < images.length; i++)\n"
+    "    if (!images[i].complete || images[i].naturalWidth === 0) broken++;\n"
+    "  document.body.setAttribute('data-images', images.length + ' ' + broken);\n"
+    "};\n"
+    "</script></body></html>\n";
+
+TEST_F(AnnotateInteropTest, ChromiumShowsTheHtmlPageWithItsBoards) {
   const std::string program = FindProgram({"chromium", "chromium-browser"});
   REQUIRE_PROGRAM(program, "chromium");
   const std::string file = Annotated("annotateh", ".html");
-  WriteBitmaps(scratch_);
   const std::string page = ReadFile(file);
-  // Every image the page names is there, so the browser has nothing to miss.
+  // Every image the page names is there, written beside it by the engine.
   const std::regex source("SRC=\"([^\"]+)\"");
   int images = 0;
   for (std::sregex_iterator it(page.begin(), page.end(), source), end; it != end; ++it, ++images)
     EXPECT_TRUE(scratch_.Exists((*it)[1].str())) << (*it)[1].str();
   EXPECT_GE(images, 64) << "at least one diagram";
-  const std::string flags =
+  const std::string common =
       " --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking"
       " --disable-component-update --disable-sync --user-data-dir='" +
       Path("profile") + "'" + (getuid() == 0 ? " --no-sandbox" : "") +
-      " --enable-logging=stderr --v=0 --window-size=900,1400 --screenshot='" + Path("shot.png") +
-      "' 'file://" + file + "'";
+      " --enable-logging=stderr --v=0";
   std::string output;
-  EXPECT_EQ(RunIn(scratch_.Path(), "timeout 120 " + program + flags, &output), 0) << output;
+  EXPECT_EQ(RunIn(scratch_.Path(),
+                  "timeout 120 " + program + common + " --window-size=900,1400 --screenshot='" +
+                      Path("shot.png") + "' 'file://" + file + "'",
+                  &output),
+            0)
+      << output;
   EXPECT_EQ(output.find(":CONSOLE"), std::string::npos) << "the page logged to its console:\n"
-                                                          << output;
+                                                        << output;
+
+  // The browser itself says that it showed every image: the checking page
+  // reads the annotated one's images through the frame (file pages may read
+  // each other only with that switch) and chromium prints the DOM after it.
+  scratch_.Write("check.html", kImageCheck);
+  EXPECT_EQ(RunIn(scratch_.Path(),
+                  "timeout 120 " + program + common +
+                      " --allow-file-access-from-files --virtual-time-budget=10000 --dump-dom"
+                      " 'file://" +
+                      Path("check.html") + "' 2>/dev/null",
+                  &output),
+            0)
+      << output;
+  std::smatch counts;
+  ASSERT_TRUE(std::regex_search(output, counts, std::regex("data-images=\"([0-9]+) ([0-9]+)\"")))
+      << "the checking page saw no images:\n"
+      << output;
+  EXPECT_EQ(std::stoi(counts[1].str()), images) << "the browser saw the page's images";
+  EXPECT_EQ(std::stoi(counts[2].str()), 0) << "images the browser could not show";
+
   const Picture shot = DecodePng(scratch_.Read("shot.png"));
   ASSERT_GT(shot.width, 0) << "no screenshot was taken:\n" << output;
-  size_t inked = 0;
-  for (size_t i = 0; i + 2 < shot.rgb.size(); i += 3)
+  size_t inked = 0, light = 0, dark = 0;
+  for (size_t i = 0; i + 2 < shot.rgb.size(); i += 3) {
+    const uint32_t rgb =
+        static_cast<uint32_t>(shot.rgb[i] << 16 | shot.rgb[i + 1] << 8 | shot.rgb[i + 2]);
     if (shot.rgb[i] < 200 || shot.rgb[i + 1] < 200 || shot.rgb[i + 2] < 200) inked++;
+    light += rgb == kLightSquare;
+    dark += rgb == kDarkSquare;
+  }
   const size_t pixels = static_cast<size_t>(shot.width) * shot.height;
   EXPECT_GT(inked, pixels / 50) << "the screenshot is blank: " << inked << " of " << pixels;
+  // A board of pictures shows both shades over many squares; broken images
+  // would show neither.
+  const size_t square = static_cast<size_t>(kSquarePixels) * kSquarePixels;
+  EXPECT_GT(light, 16 * square / 2) << "light squares on the screen";
+  EXPECT_GT(dark, 16 * square / 2) << "dark squares on the screen";
 }
 
 TEST_F(AnnotateInteropTest, PdflatexTypesetsTheLatexDocument) {
   const std::string program = FindProgram({"pdflatex"});
   REQUIRE_PROGRAM(program, "pdflatex (texlive-latex-base)");
   const std::string file = Annotated("annotatet", ".tex");
-  scratch_.Write("bdfchess.sty", kBdfchessStandIn);
   std::string output;
   const int status = RunIn(scratch_.Path(),
                            "timeout 120 pdflatex -interaction=nonstopmode -halt-on-error "
-                           "-no-shell-escape '" + file + "'",
+                           "-no-shell-escape '" +
+                               file + "'",
                            &output);
   EXPECT_EQ(status, 0) << output;
   EXPECT_EQ(output.find("\n! "), std::string::npos) << output;
   EXPECT_GT(std::filesystem::file_size(Path("games.pgn.pdf")), 1000u) << output;
+  // The styles that made it typeset are the ones the engine wrote beside it.
+  for (const char* style : {"./bdfchess.sty", "./english.sty"})
+    EXPECT_NE(output.find(style), std::string::npos) << style << " not read\n" << output;
+  const std::string log = scratch_.Read("games.pgn.log");
+  EXPECT_EQ(log.find("Missing character"), std::string::npos) << log;
 }
 
 }  // namespace

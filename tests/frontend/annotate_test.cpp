@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "frontend/annotation_files.h"
+#include "frontend/annotation_writers.h"
 #include "frontend/game_record.h"
 #include "frontend/tools_fixture.h"
+#include "support/full_disk.h"
 
 namespace {
 
@@ -141,7 +144,7 @@ TEST_F(AnnotateTest, BadCommandsAndFilesAreReported) {
        "usage: annotate <file> <color> <moves> <margin> <time> [nmoves]\n"},
       {"no input", "annotate " + Path("none.pgn") + " w 1 0.5 1",
        "unable to open " + Path("none.pgn") + " for input\n"},
-      {"bad color", "annotate " + games + " x 1 0.5 1", "invalid color choice, retry\n"},
+      {"bad color", "annotate " + games + " x 1 0.5 1", "invalid color specification, retry\n"},
       {"unknown player", "annotate " + games + " Zebra 1 0.5 1",
        "Player name doesn't match any PGN name tag, retry\n"},
       {"no time", "annotate " + games + " w 1 0.5 0", "the search time must be above 0"},
@@ -211,6 +214,77 @@ TEST_F(AnnotateTest, AFirstMoveWithBEndsEachGameAtItsFirstAnnotation) {
     const size_t later = can.find("({", second);
     EXPECT_TRUE(later == std::string::npos || later > next) << "and nothing after it\n" << can;
   }
+}
+
+TEST_F(AnnotateTest, PagesAndDocumentsFindTheFilesTheyNameBesideThem) {
+  std::filesystem::create_directories(Path("out/bitmaps"));
+  scratch_.Write("out/games.pgn", kBlunderGame);
+  // A picture and a style of the user's own stay as they are.
+  scratch_.Write("out/bitmaps/bwk.gif", "mine");
+  scratch_.Write("out/bdfchess.sty", "% mine\n");
+  const std::string games = Path("out/games.pgn");
+  struct {
+    const char* name;
+    const char* command;
+    const CompanionFile* files;
+    int count;
+  } cases[] = {
+      {"page", "annotateh", page_files, page_file_count},
+      {"document", "annotatet", document_files, document_file_count},
+  };
+  for (const auto& c : cases) {
+    const std::string console = Run(std::string(c.command) + " " + games + " w 1 9 0.2");
+    EXPECT_EQ(console.find("ERROR"), std::string::npos) << c.name << "\n" << console;
+    for (int i = 0; i < c.count; i++) {
+      const std::string name = std::string("out/") + c.files[i].name;
+      const std::string own = name == "out/bitmaps/bwk.gif" ? "mine"
+                              : name == "out/bdfchess.sty"  ? "% mine\n"
+                                                            : "";
+      EXPECT_TRUE(scratch_.Read(name) == (own.empty() ? std::string(c.files[i].data) : own))
+          << c.name << ": " << name;
+    }
+  }
+  // Plain PGN needs nothing beside it; the files go beside the output, not
+  // into the working directory.
+  scratch_.Write("games.pgn", kBlunderGame);
+  Run("annotate " + Path("games.pgn") + " w 1 9 0.2");
+  for (const char* name : {"bitmaps", "bdfchess.sty", "english.sty"})
+    EXPECT_FALSE(scratch_.Exists(name)) << name;
+}
+
+TEST_F(AnnotateTest, APictureThatCannotBeWrittenIsReportedAndNeverLeftHalfWritten) {
+  scratch_.Write("games.pgn", kBlunderGame);
+  const std::string page = "annotateh " + Path("games.pgn") + " w 1 9 0.2";
+  // A disk that holds the first picture but not the second.
+  const size_t room = page_files[0].data.size() + 1;
+  ASSERT_GT(page_files[1].data.size(), room);
+  {
+    // Called directly: the console's capture is a file the full disk would
+    // cut short too.
+    const FullDisk full(room);
+    EXPECT_FALSE(WriteCompanionFiles(Path("games.pgn.html").c_str(), kHtmlForm));
+  }
+  EXPECT_TRUE(scratch_.Read(page_files[0].name) == page_files[0].data);
+  EXPECT_FALSE(scratch_.Exists(page_files[1].name)) << "no half picture in its place";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("bitmaps")),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "nor a temporary file beside it";
+  // With room again the next page gets the missing pictures whole.
+  EXPECT_EQ(Run(page).find("ERROR"), std::string::npos);
+  for (int i = 0; i < page_file_count; i++)
+    EXPECT_TRUE(scratch_.Read(page_files[i].name) == page_files[i].data) << page_files[i].name;
+
+  // A plain file where the folder of pictures should be: reported once, and
+  // the page itself is written whole.
+  std::filesystem::create_directory(Path("blocked"));
+  scratch_.Write("blocked/games.pgn", kBlunderGame);
+  scratch_.Write("blocked/bitmaps", "a file");
+  const std::string console = Run("annotateh " + Path("blocked/games.pgn") + " w 1 9 0.2");
+  EXPECT_EQ(Count(console, "ERROR.  writing " + Path("blocked/bitmaps/")), 1) << console;
+  EXPECT_NE(console.find("Not a directory"), std::string::npos) << console;
+  const std::string html = scratch_.Read("blocked/games.pgn.html");
+  EXPECT_EQ(html.size() - html.rfind("</BODY>\n</HTML>\n"), 16u) << html;
 }
 
 TEST_F(AnnotateTest, TheOutputNeverReplacesItsInput) {
