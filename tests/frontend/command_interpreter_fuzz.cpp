@@ -142,9 +142,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     snprintf(command_line, kCommandLineSize, "%s", line);
     ExecuteCommand(search_blocks[0]);
   }
-  // No log: new games would open a new numbered pair each.
-  if (log_file) fclose(log_file);
-  log_file = nullptr;
   SaveNewGameSettings();
   return 0;
 }
