@@ -1,5 +1,7 @@
 #include "epd/epd_bridge.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "board/setup.h"
@@ -34,20 +36,39 @@ bool EngineCanTakeEnPassant(const int8_t board[64], int square, int wtm) {
 }
 
 // The engine's stored start (initial_fen) or the initial array becomes the
-// kit position, with the clocks of a game's start. false when the stored
-// text does not read.
-bool SetKitToGameStart() {
+// kit position, with the clocks of a game's start: those stored after the
+// four position fields when a loaded record gave them, else 0 and 1.
+// first_slot is the game-file slot of the game's first half-move (0 for a
+// game from move 1, whose Black start stands behind White's pass). false
+// when the stored text does not read.
+bool SetKitToGameStart(int* first_slot) {
   EPDClearHistory();
+  *first_slot = 0;
   if (!initial_fen[0]) {
     SetKitInitialArray();
     return true;
   }
-  EPDRecord* record = EPDDecodeRecord(initial_fen);
+  const char* clocks = initial_fen;
+  for (int field = 0; field < 4; field++) {
+    clocks += strspn(clocks, " ");
+    clocks += strcspn(clocks, " ");
+  }
+  char fields[sizeof initial_fen];
+  snprintf(fields, sizeof fields, "%.*s", static_cast<int>(clocks - initial_fen), initial_fen);
+  EPDRecord* record = EPDDecodeRecord(fields);
   if (!record) return false;
   EPDSetCurrentFromRecord(record);
   EPDReleaseRecord(record);
-  EPDCurrentEnvironment.halfmove_clock = 0;
-  EPDCurrentEnvironment.fullmove_number = 1;
+  int halfmoves = 0, number = 1;
+  if (sscanf(clocks, "%d %d", &halfmoves, &number) != 2 || halfmoves < 0 || number < 1 ||
+      number > kMaxMoveNumber) {
+    halfmoves = 0;
+    number = 1;
+  } else {
+    *first_slot = SlotOfHalfMove(number, EGActiveColorToWtm(EPDCurrentEnvironment.active_colour));
+  }
+  EPDCurrentEnvironment.halfmove_clock = static_cast<int16_t>(halfmoves);
+  EPDCurrentEnvironment.fullmove_number = static_cast<int16_t>(number);
   return EPDIsLegalPosition() == 1;
 }
 
@@ -124,7 +145,9 @@ void EGLoadEngineFromKit() {
           ? static_cast<uint8_t>(env.ep_square)
           : 0;
   status.rule50 = static_cast<uint8_t>(env.halfmove_clock);
-  move_number = env.fullmove_number;
+  // A record's number outside the moves a game can reach would put its
+  // half-moves outside the game file's slots.
+  move_number = std::clamp<int>(env.fullmove_number, 1, kMaxMoveNumber);
   SetBitboardsFromBoard(block);
   block->rep_index[black] = block->rep_index[white] = 0;
   moves_out_of_book = 0;
@@ -192,12 +215,13 @@ char* EGGamePGNFromHistory() {
     for (int i = 0; i < EPDTagCount; i++) EPDSetTagValue(game, i, EPDTagValue(EGCurrentGame, i));
     game->termination = EGCurrentGame->termination;
   }
-  bool replayed = SetKitToGameStart();
+  int first_slot = 0;
+  bool replayed = SetKitToGameStart(&first_slot);
   if (replayed) EPDSetGameStart(game);
   // The game's own half-moves: the slots before the one about to be
   // played. Slots beyond it hold moves taken back.
   const int played = CurrentSlot();
-  for (int slot = 0; replayed && slot < played; slot++) {
+  for (int slot = first_slot; replayed && slot < played; slot++) {
     char text[kSlotTextSize];
     replayed = ReadGameSlot(slot, text) && ReplaySlot(game, slot, text);
   }

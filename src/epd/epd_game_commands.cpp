@@ -14,6 +14,8 @@
 #include "epd/kit/kit_san.h"
 #include "epd/kit/kit_strings.h"
 #include "frontend/cmd_position.h"
+#include "frontend/game_record.h"
+#include "frontend/game_state.h"
 
 namespace {
 
@@ -46,6 +48,28 @@ int16_t WriteGameFile(const char* name, const char* mode) {
   }
   EPDMemoryRelease(pgn);
   return written ? 1 : 0;
+}
+
+// The game starts at the loaded record as after "setboard", but at the
+// record's own move number and with its half-move clock, both of which
+// EGLoadEngineFromKit took from it. The first half-move then takes the slot
+// of that move number; the slots below it belong to no move of this game,
+// so an earlier game's moves there are cleared, and the stored start keeps
+// the clocks (after its four fields, as a FEN has them) for the game's PGN.
+void StartGameAtRecord(SearchBlock* block) {
+  const int number = move_number;
+  const int halfmoves = block->status[0].rule50;
+  StartGameAtPosition(block, 1);
+  if (number > 1) {
+    move_number = number;
+    // Black's first half-move needs no pass before it: the game's text
+    // begins with Black's move of that number.
+    char text[kSlotTextSize];
+    for (int slot = 0; slot < CurrentSlot() && ReadGameSlot(slot, text); slot++)
+      WriteGameSlot(slot, "");
+  }
+  const size_t length = strlen(initial_fen);
+  snprintf(initial_fen + length, sizeof initial_fen - length, " %d %d", halfmoves, number);
 }
 
 }  // namespace
@@ -114,7 +138,7 @@ int16_t EGCmdLrec() {
     // and a legal one starts the game there.
     if (EPDIsLegalPosition()) {
       EGLoadEngineFromKit();
-      StartGameAtPosition(search_blocks[0], 1);
+      StartGameAtRecord(search_blocks[0]);
       status = 1;
     } else {
       EGPrint("Illegal position in record %ld of %s\n", wanted, name);

@@ -70,7 +70,7 @@ constexpr HelpParagraph kParagraphs[kEGCommandCount] = {
       "replies with its moves. Each game that ends is appended",
       "to a PGN file named after the host's process. When the",
       "referee disconnects, the host returns to its own command",
-      "prompt."}},
+      "prompt and to its own game, as it stood before the link."}},
     {"epddpgn: Display the game using PGN",
      {"This command shows the current game in PGN.",
       "It takes no parameters."}},

@@ -189,6 +189,58 @@ bool Conclude() {
   return saved;
 }
 
+// The engine's own game while the link plays the referee's: its position
+// and its record (the game file and the tags) are set aside together and
+// taken up together, so that after the link the board, "epddpgn" and the
+// slot the next move goes to belong to one game. The referee's last game
+// cannot stay instead: its record and game file are gone once it is
+// concluded.
+struct SetAsideGame {
+  Position position;
+  PlyStatus status;
+  u64 rep_list[2][kRepListSize];
+  int32_t rep_index[2];
+  int side_to_move;
+  int move_number;
+  int game_over;
+  FILE* history_file;
+  EPDGame* record;
+};
+
+void SetGameAside(SetAsideGame& game) {
+  const SearchBlock* block = search_blocks[0];
+  game.position = block->position;
+  game.status = block->status[0];
+  memcpy(game.rep_list, block->rep_list, sizeof game.rep_list);
+  memcpy(game.rep_index, block->rep_index, sizeof game.rep_index);
+  game.side_to_move = side_to_move;
+  game.move_number = move_number;
+  game.game_over = game_over;
+  game.history_file = history_file;
+  game.record = EGCurrentGame;
+  history_file = nullptr;
+  EGCurrentGame = nullptr;
+}
+
+void TakeUpGame(const SetAsideGame& game) {
+  SearchBlock* block = search_blocks[0];
+  block->position = game.position;
+  block->status[0] = game.status;
+  block->status[1] = game.status;
+  memcpy(block->rep_list, game.rep_list, sizeof game.rep_list);
+  memcpy(block->rep_index, game.rep_index, sizeof game.rep_index);
+  side_to_move = game.side_to_move;
+  move_number = game.move_number;
+  game_over = game.game_over;
+  history_file = game.history_file;
+  EGCurrentGame = game.record;
+  // The line and the predicted reply of the referee's last search belong
+  // to its game.
+  ponder_move = 0;
+  last_pv.pathl = 0;
+  last_pv.pathd = 0;
+}
+
 bool WriteRecord(FILE* file, EPDRecord* record) {
   char* text = EPDEncode(record);
   const bool written = fprintf(file, "%s\n", text) >= 0 && fflush(file) == 0;
@@ -299,17 +351,14 @@ int16_t EGCmdComm() {
   if (!EGParameterCountIs(1)) return 0;
   // Copied: lines typed during the link's searches rebuild the token list.
   char* base = EPDStringDuplicate(EPDTokenAt(1));
-  FILE* saved_history = history_file;
-  EPDGame* saved_game = EGCurrentGame;
-  history_file = nullptr;
-  EGCurrentGame = nullptr;
+  static SetAsideGame own_game;
+  SetGameAside(own_game);
   PrintGlueLine("Kesmor slave mode begin");
   fflush(stdout);
   const int result = EPDCommLink(EPDCommHandler, base);
   PrintGlueLine("Kesmor slave mode end");
   EPDCommCloseGame();
-  history_file = saved_history;
-  EGCurrentGame = saved_game;
+  TakeUpGame(own_game);
   EPDMemoryRelease(base);
   return static_cast<int16_t>(result);
 }

@@ -244,7 +244,8 @@ TEST(EpdEndToEndTest, GamesUnderAScriptedRefereeThroughNamedPipes) {
   ScratchDirectory scratch("brenok-epd-e2e");
   RunningProgram program(RunningProgram::InScratch(scratch));
   RefereePipes pipes(scratch.Path() + "/game1");
-  program.Send("sd 3\nepdcomm game1\n");
+  // The engine's own game, set aside while the referee's games are played.
+  program.Send("xboard\nforce\nd4\nNf6\nsd 3\nepdcomm game1\n");
   ASSERT_TRUE(program.ReadUntil("Kesmor slave mode begin\n")) << program.Output();
   ASSERT_TRUE(pipes.Open());
   std::string sign_on;
@@ -256,9 +257,19 @@ TEST(EpdEndToEndTest, GamesUnderAScriptedRefereeThroughNamedPipes) {
   const std::string second = PlayGame(pipes, false, 30, random);
   pipes.Send(std::string(kBoard) + "refcom disconnect;");
   ASSERT_TRUE(program.ReadUntil("Kesmor slave mode end\n")) << program.Output();
-  // The engine is back at its prompt and takes epd commands.
-  program.Send("epdnoop\nepdshow\n");
-  ASSERT_TRUE(program.ReadUntil(second)) << program.Output();
+  // The engine is back at its prompt and takes epd commands, in its own
+  // game again: the board, the game's text and the game file agree, and the
+  // next move goes behind the game's own moves.
+  std::string after;
+  program.Send("epdnoop\nepdshow\nepddpgn\n");
+  ASSERT_TRUE(program.ReadUntil("\n1. d4 Nf6 *\n", &after)) << program.Output();
+  EXPECT_NE(after.find("rnbqkb1r/pppppppp/5n2/8/3P4/8/PPP1PPPP/RNBQKBNR w KQkq -\n"),
+            std::string::npos)
+      << after;
+  EXPECT_EQ(after.find(second), std::string::npos) << after;
+  program.Send("c4\nepddpgn\n");
+  ASSERT_TRUE(program.ReadUntil("\n1. d4 Nf6 2. c4 *\n")) << program.Output();
+  EXPECT_EQ(scratch.Read("game.001"), "       d4\n      Nf6\n       c4\n");
 
   // Both games in one file named by the engine's process, its game file gone.
   std::string games_file, history_file;

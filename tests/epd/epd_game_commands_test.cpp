@@ -8,6 +8,7 @@
 
 #include "epd/epd_command_fixture.h"
 #include "epd/kit/kit_pgn.h"
+#include "frontend/game_record.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(EpdGameCommandsTest, ARecordLoadsAsANewGameLikeSetboard) {
   Write("suite.epd",
         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - id \"start\";\n"
         "\n"
-        "r3k2r/8/8/8/8/8/8/R3K2R b Kq - hmvc 7; fmvn 40; id \"second\";\n");
+        "r3k2r/8/8/8/8/8/8/R3K2R b Kq - hmvc 7; id \"second\";\n");
   Play("e4 e5");
   EXPECT_EQ(Say("epdlrec " + File("suite.epd") + " 2"), "");
   EXPECT_EQ(Say("epdshow"), "r3k2r/8/8/8/8/8/8/R3K2R b Kq -\n");
@@ -71,8 +72,65 @@ TEST_F(EpdGameCommandsTest, ARecordLoadsAsANewGameLikeSetboard) {
   EXPECT_EQ(ponder_move, 0);
   Play("O-O-O Kf1");
   const std::string pgn = Say("epddpgn");
-  EXPECT_NE(pgn.find("[FEN \"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1\"]"), std::string::npos) << pgn;
+  EXPECT_NE(pgn.find("[FEN \"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 1\"]"), std::string::npos) << pgn;
   EXPECT_NE(pgn.find("\n1. ... O-O-O 2. Kf1 *\n"), std::string::npos) << pgn;
+}
+
+TEST_F(EpdGameCommandsTest, ARecordsClocksStandWhereItHasThem) {
+  struct {
+    const char* name;
+    const char* record;
+    int halfmoves;  // the fifty-move count the engine holds
+    int number;     // its move number
+    const char* moves;
+    int first_slot;  // where the first of them is recorded
+    const char* fen;
+    const char* movetext;
+  } cases[] = {
+      {"no clocks", "4k3/8/8/8/8/8/8/R3K3 w Q -", 0, 1, "Ra7 Kf8", 0,
+       "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "1. Ra7 Kf8 *"},
+      {"a half-move clock alone", "4k3/8/8/8/8/8/8/R3K3 w Q - hmvc 12;", 12, 1, "Ra7", 0,
+       "4k3/8/8/8/8/8/8/R3K3 w Q - 12 1", "1. Ra7 *"},
+      {"a move number alone", "4k3/8/8/8/8/8/8/R3K3 w Q - fmvn 30;", 0, 30, "Ra7 Kf8 Ra8+", 58,
+       "4k3/8/8/8/8/8/8/R3K3 w Q - 0 30", "30. Ra7 Kf8 31. Ra8+ *"},
+      {"both, Black to move", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - hmvc 7; fmvn 40;", 7, 40, "O-O-O Kf1",
+       79, "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 40", "40. ... O-O-O 41. Kf1 *"},
+      {"Black to move at move 1", "r3k2r/8/8/8/8/8/8/R3K2R b Kq - fmvn 1;", 0, 1, "O-O-O", 1,
+       "r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1", "1. ... O-O-O *"},
+      {"a move number without its operand", "4k3/8/8/8/8/8/8/R3K3 w Q - fmvn;", 0, 1, "Ra7", 0,
+       "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "1. Ra7 *"},
+      {"move 0", "4k3/8/8/8/8/8/8/R3K3 w Q - fmvn 0;", 0, 1, "Ra7", 0,
+       "4k3/8/8/8/8/8/8/R3K3 w Q - 0 1", "1. Ra7 *"},
+      {"beyond any game", "4k3/8/8/8/8/8/8/R3K3 w Q - fmvn 20000;", 0, kMaxMoveNumber, "Ra7",
+       2 * kMaxMoveNumber - 2, "4k3/8/8/8/8/8/8/R3K3 w Q - 0 10000", "10000. Ra7 *"},
+  };
+  for (const auto& c : cases) {
+    // An earlier game whose slots the loaded one must not take for its own.
+    fclose(history_file);
+    history_file = tmpfile();
+    StartGameRecord();
+    initial_fen[0] = 0;
+    SetStandardPosition(block_);
+    side_to_move = 1;
+    move_number = 1;
+    Play("e4 e5 Nf3 Nc6");
+    Write("one.epd", std::string(c.record) + "\n");
+    EXPECT_EQ(Say("epdlrec " + File("one.epd") + " 1"), "") << c.name;
+    EXPECT_EQ(block_->status[0].rule50, c.halfmoves) << c.name;
+    EXPECT_EQ(move_number, c.number) << c.name;
+    for (int slot = 0; slot < c.first_slot; slot++)
+      EXPECT_EQ(Slot(slot), slot == 0 && c.first_slot == 1 ? "pass" : "") << c.name << " " << slot;
+    Play(c.moves);
+    std::istringstream moves(c.moves);
+    std::string first;
+    moves >> first;
+    EXPECT_EQ(Slot(c.first_slot), first) << c.name;
+    const std::string pgn = Say("epddpgn");
+    EXPECT_NE(pgn.find("[FEN \"" + std::string(c.fen) + "\"]"), std::string::npos) << c.name << "\n"
+                                                                                   << pgn;
+    EXPECT_NE(pgn.find("\n" + std::string(c.movetext) + "\n"), std::string::npos) << c.name << "\n"
+                                                                                  << pgn;
+  }
 }
 
 TEST_F(EpdGameCommandsTest, ABadRecordNumberFileOrPositionChangesNothing) {

@@ -294,13 +294,60 @@ TEST_F(EpdRefereeLinkTest, TheCommandSetsTheEnginesGameAsideForTheLink) {
   EXPECT_EQ(history_file, own_history);
   EXPECT_EQ(EGCurrentGame, own_game);
   EXPECT_EQ(Slot(0), "e4");
-  // The position is the referee game's; epd commands run again.
-  EXPECT_EQ(Say("epdshow"), "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq -\n");
+  // The engine's own game is taken up again whole: its position with its
+  // record, so the board, the game's text and the next slot agree; epd
+  // commands run again.
+  EXPECT_EQ(Say("epdshow"), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\n");
+  EXPECT_EQ(side_to_move, 0);
+  EXPECT_EQ(move_number, 1);
+  Play("c5");
+  EXPECT_EQ(Slot(1), "c5");
+  EXPECT_NE(Say("epddpgn").find("\n1. e4 c5 *\n"), std::string::npos);
   Write("game1.pc1", board + "refcom reset;\n");
   EXPECT_EQ(Say("epdcomm game1"),
             "Kesmor slave mode begin\nKesmor slave mode end\n" + Fault("epdcomm"));
   EXPECT_EQ(history_file, own_history);
   EXPECT_FALSE(scratch_.Exists(EPDCommHistoryFileName()));
+  EXPECT_EQ(Say("epdshow"), "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq -\n");
+}
+
+TEST_F(EpdRefereeLinkTest, AfterTheLinkTheOwnGamesBoardRecordAndFileAgree) {
+  // The engine's game, with a repetition behind it and a set-up start.
+  Run("setboard 4k3/8/8/8/8/8/8/R3K3 w Q -");
+  Play("Ra7 Kf8 Ra8+ Kf7");
+  const uint64_t key = block_->position.hash_key;
+  const int repetitions = block_->rep_index[1];
+  const std::string board = "8/8/8/8/8/8/8/8 w - - ";
+  struct {
+    const char* name;
+    std::string commands;
+    int result;
+  } cases[] = {
+      {"a concluded game",
+       board + "refcom reset;\n" + board + "refcom execute; sm e4;\n" + board +
+           "refcom execute; sm e5;\n" + board + "refcom conclude;\n" + board +
+           "refcom disconnect;\n",
+       1},
+      {"a game left open", board + "refcom reset;\n" + board + "refcom execute; sm d4;\n", 0},
+  };
+  for (const auto& c : cases) {
+    Write("game1.pc1", c.commands);
+    std::filesystem::remove(scratch_.File("game1.pc0"));
+    const std::string fault = c.result ? "" : Fault("epdcomm");
+    EXPECT_EQ(Say("epdcomm game1"), "Kesmor slave mode begin\nKesmor slave mode end\n" + fault)
+        << c.name;
+    EXPECT_EQ(Say("epdshow"), "R7/5k2/8/8/8/8/8/4K3 w - -\n") << c.name;
+    EXPECT_EQ(block_->position.hash_key, key) << c.name;
+    EXPECT_EQ(block_->rep_index[1], repetitions) << c.name;
+    EXPECT_EQ(side_to_move, 1) << c.name;
+    EXPECT_EQ(move_number, 3) << c.name;
+    EXPECT_NE(Say("epddpgn").find("\n1. Ra7 Kf8 2. Ra8+ Kf7 *\n"), std::string::npos) << c.name;
+  }
+  // The next move goes behind the game's own, in its own file.
+  Play("Ra7+");
+  EXPECT_EQ(Slot(4), "Ra7+");
+  EXPECT_EQ(Slot(5), "");
+  EXPECT_NE(Say("epddpgn").find("\n1. Ra7 Kf8 2. Ra8+ Kf7 3. Ra7+ *\n"), std::string::npos);
 }
 
 }  // namespace

@@ -11,12 +11,22 @@
 // fuzzer (quit), run for long (benchmarks, test suites, annotation, book
 // builds), change the thread count, or reach files outside the target's own
 // directory.
+//
+// In the full configuration the EPD command set is on, as after start-up,
+// so that its handlers take the lines whose first word is theirs; their
+// files follow the same rules, and an enumeration goes two plies deep at
+// most.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/notation.h"
+#if BRENOK_FULL
+#include "epd/epd_hook.h"
+#include "epd/kit/kit.h"
+#endif
 #include "frontend/cmd_display.h"
 #include "frontend/cmd_tables.h"
 #include "frontend/command_table.h"
@@ -89,10 +99,83 @@ const char* WrittenName(const char* line, const char* writer) {
   return name;
 }
 
+#if BRENOK_FULL
+
+constexpr int kFuzzEnumerationDepth = 2;
+
+// The EPD commands that write a file, the token that names it when the
+// command has its count of tokens, and the names it may take. An appended
+// file and the link's pair are removed before each input, so that none
+// grows from one input to the next.
+constexpr const char* kEpdWrittenNames[] = {"fuzz.epd", "fuzz.pgn"};
+constexpr const char* kEpdAppendedNames[] = {"fuzz.apgn"};
+constexpr const char* kEpdLinkNames[] = {"fuzz"};
+constexpr const char* kEpdRemovedFiles[] = {"fuzz.apgn", "fuzz.pc0", "fuzz.pc1"};
+
+// Records for the readers to start from, written once: no command line may
+// write this name. They carry clocks, moves in other notations, scores and
+// lines, and an analysis result.
+constexpr const char kEpdSuiteName[] = "fuzz-suite.epd";
+constexpr const char kEpdSuite[] =
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - id \"start\"; bm e4;\n"
+    "r3k2r/8/8/8/8/8/8/R3K2R b Kq - hmvc 7; fmvn 40; bm O-O-O; pv O-O-O Kf1; ce 30;\n"
+    "6k1/5ppp/8/8/8/8/8/R5K1 w - - acd 1; acn 10; acs 1; bm Ra8#; ce 32766; id \"mate\"; "
+    "pv Ra8#;\n"
+    "4k3/8/8/8/8/8/4P3/4K3 w - - am e2e3; pm Kd2; sm e2-e4;\n";
+
+struct EpdWriter {
+  const char* word;
+  int tokens;
+  int written;
+  const char* const* names;
+  size_t name_count;
+};
+
+template <size_t n>
+constexpr EpdWriter Writer(const char* word, int tokens, int written,
+                           const char* const (&names)[n]) {
+  return {word, tokens, written, names, n};
+}
+
+constexpr EpdWriter kEpdWriters[] = {
+    Writer("epdapgn", 2, 1, kEpdAppendedNames), Writer("epdbfix", 3, 2, kEpdWrittenNames),
+    Writer("epdcomm", 2, 1, kEpdLinkNames),     Writer("epdenum", 4, 3, kEpdWrittenNames),
+    Writer("epdpfdn", 3, 2, kEpdWrittenNames),  Writer("epdpfdr", 3, 2, kEpdWrittenNames),
+    Writer("epdpfga", 3, 2, kEpdWrittenNames),  Writer("epdpfop", 4, 3, kEpdWrittenNames),
+    Writer("epdspgn", 2, 1, kEpdWrittenNames),
+};
+
+// A line the EPD hook takes (its tokens are then in the glue's list): run
+// when its files stay in the directory and are among the names above.
+bool EpdLineAllowed() {
+  const int count = EPDTokenCount();
+  for (int i = 1; i < count; i++)
+    if (const char* token = EPDTokenAt(i); token && strchr(token, '/')) return false;
+  const char* word = EPDTokenAt(0);
+  if (!strcmp(word, "epdenum") && count == 4) {
+    // Depths the handler refuses are kept: that is argument handling too.
+    const long depth = strtol(EPDTokenAt(1), nullptr, 10);
+    if (depth > kFuzzEnumerationDepth && depth <= EPDMaxPly) return false;
+  }
+  for (const EpdWriter& writer : kEpdWriters) {
+    if (strcmp(word, writer.word) || count != writer.tokens) continue;
+    for (size_t i = 0; i < writer.name_count; i++)
+      if (!strcmp(EPDTokenAt(writer.written), writer.names[i])) return true;
+    return false;
+  }
+  return true;
+}
+
+#endif
+
 bool Allowed(const char* line) {
   // The interpreter refuses a shell escape it did not read itself; the
   // harness does not lean on that.
   if (line[0] == '!') return false;
+#if BRENOK_FULL
+  // Asked first, as the interpreter asks it.
+  if (EGRecognizeCommand(line)) return EpdLineAllowed();
+#endif
   const int row = RowOf(line);
   if (row < 0) return true;
   const char* word = command_table[row].words[0];
@@ -108,6 +191,9 @@ bool Allowed(const char* line) {
 }
 
 void StartFreshGame() {
+#if BRENOK_FULL
+  for (const char* name : kEpdRemovedFiles) remove(name);
+#endif
   ReturnInputToStandard();
   FlushInputBuffer();
   ClearDeferredLines();
@@ -142,10 +228,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     snprintf(command_line, kCommandLineSize, "%s", line);
     ExecuteCommand(search_blocks[0]);
   }
-  // No log: new games would open a new numbered pair each.
-  if (log_file) fclose(log_file);
-  log_file = nullptr;
   SaveNewGameSettings();
+#if BRENOK_FULL
+  // As once the command line's second pass is done: the EPD hook is asked.
+  initialized = 1;
+  if (FILE* suite = fopen(kEpdSuiteName, "w")) {
+    fputs(kEpdSuite, suite);
+    fclose(suite);
+  }
+#endif
   return 0;
 }
 
