@@ -14,6 +14,7 @@
 #include "frontend/draw_resign.h"
 #include "frontend/exit.h"
 #include "frontend/game_state.h"
+#include "frontend/named_files.h"
 #include "frontend/output.h"
 #include "frontend/pgn_reader.h"
 #include "frontend/startup.h"
@@ -563,9 +564,10 @@ void BuildBook(SearchBlock* block, int count, char words[][128]) {
   settings.main_book = settings.target.find("book.bin") != std::string::npos;
   settings.pgn = words[2];
 
-  FILE* pgn = fopen(words[2], "rb");
+  bool missing = false;
+  FILE* pgn = OpenFileToRead(words[2], "rb", &missing);
   if (!pgn) {
-    printf("file %s does not exist.\n", words[2]);
+    if (missing) printf("file %s does not exist.\n", words[2]);
     return;
   }
   // Before any file is made: running out of memory ends the program.

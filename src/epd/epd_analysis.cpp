@@ -17,6 +17,7 @@
 #include "frontend/game_loop.h"
 #include "frontend/game_state.h"
 #include "frontend/input.h"
+#include "frontend/named_files.h"
 #include "frontend/output.h"
 #include "search/search_block.h"
 
@@ -114,17 +115,16 @@ int16_t EGCmdPfga() {
   char* input = EPDStringDuplicate(EPDTokenAt(1));
   char* output = EPDStringDuplicate(EPDTokenAt(2));
   int16_t status = 0;
-  FILE* in = nullptr;
+  EGRecordFile in;
   FILE* out = nullptr;
-  if (EGRefuseSameFile(input, output)) {
-  } else if (!(in = fopen(input, "r"))) {
-    EGPrint("Can't open %s for reading\n", input);
+  if (EGRefuseSameFile(input, output) || !EGOpenRecordFile(&in, input, true) ||
+      RefuseEngineFileAsOutput(output)) {
   } else if (!(out = fopen(output, "w"))) {
     EGPrint("Can't open %s for writing\n", output);
   } else {
     status = 1;
     long number = 0;
-    while (char* line = EGReadRecordLine(in, &number)) {
+    while (char* line = EGReadRecordLine(&in, &number)) {
       EPDRecord* record = EPDDecodeRecord(line);
       EPDMemoryRelease(line);
       if (!record || !AnalyseRecord(record, number)) {
@@ -146,8 +146,9 @@ int16_t EGCmdPfga() {
         break;
       }
     }
+    if (in.refused) status = 0;
   }
-  if (in) fclose(in);
+  EGCloseRecordFile(&in);
   if (out) fclose(out);
   EPDMemoryRelease(input);
   EPDMemoryRelease(output);
@@ -156,14 +157,11 @@ int16_t EGCmdPfga() {
 
 int16_t EGCmdPflc() {
   if (!EGParameterCountIs(1)) return 0;
-  FILE* in = fopen(EPDTokenAt(1), "r");
-  if (!in) {
-    EGPrint("Can't open %s for reading\n", EPDTokenAt(1));
-    return 0;
-  }
+  EGRecordFile in;
+  if (!EGOpenRecordFile(&in, EPDTokenAt(1), true)) return 0;
   int16_t status = 1;
   long number = 0;
-  while (char* line = EGReadRecordLine(in, &number)) {
+  while (char* line = EGReadRecordLine(&in, &number)) {
     EPDRecord* record = EPDDecodeRecord(line);
     EPDMemoryRelease(line);
     if (!record) {
@@ -180,17 +178,18 @@ int16_t EGCmdPflc() {
     }
     EPDReleaseRecord(record);
   }
-  fclose(in);
+  if (in.refused) status = 0;
+  EGCloseRecordFile(&in);
   return status;
 }
 
 int EPDFileScoreAnalysis(const char* name, EGScoreStatistics* s) {
   *s = {};
   s->acd_present = s->acn_present = s->acs_present = 1;
-  FILE* in = fopen(name, "r");
-  if (!in) return 0;
+  EGRecordFile in;
+  if (!EGOpenRecordFile(&in, name, false)) return 0;
   int ok = 1;
-  while (char* line = EGReadRecordLine(in, nullptr)) {
+  while (char* line = EGReadRecordLine(&in, nullptr)) {
     EPDRecord* record = EPDDecodeRecord(line);
     EPDMemoryRelease(line);
     if (!record) {
@@ -227,7 +226,8 @@ int EPDFileScoreAnalysis(const char* name, EGScoreStatistics* s) {
     }
     EPDReleaseRecord(record);
   }
-  fclose(in);
+  if (in.refused) ok = 0;
+  EGCloseRecordFile(&in);
   return ok;
 }
 

@@ -14,6 +14,7 @@
 #include "epd/kit/kit_position.h"
 #include "epd/kit/kit_san.h"
 #include "epd/kit/kit_strings.h"
+#include "frontend/named_files.h"
 
 namespace {
 
@@ -26,19 +27,22 @@ enum class OpenMessages { kNone, kNamed };
 int ProcessFile(const char* input, const char* output, RecordChange change, const void* context,
                 OpenMessages messages = OpenMessages::kNone) {
   if (EGRefuseSameFile(input, output)) return 0;
-  FILE* in = fopen(input, "r");
-  if (!in) {
-    if (messages == OpenMessages::kNamed) EGPrint("Can't open %s for reading\n", input);
+  // The input is refused before the output is opened: a refusal must not
+  // cost the output file's old contents.
+  EGRecordFile in;
+  if (!EGOpenRecordFile(&in, input, messages == OpenMessages::kNamed)) return 0;
+  if (RefuseEngineFileAsOutput(output)) {
+    EGCloseRecordFile(&in);
     return 0;
   }
   FILE* out = fopen(output, "w");
   if (!out) {
     if (messages == OpenMessages::kNamed) EGPrint("Can't open %s for writing\n", output);
-    fclose(in);
+    EGCloseRecordFile(&in);
     return 0;
   }
   int ok = 1;
-  while (char* line = EGReadRecordLine(in, nullptr)) {
+  while (char* line = EGReadRecordLine(&in, nullptr)) {
     EPDRecord* record = EPDDecodeRecord(line);
     EPDMemoryRelease(line);
     if (!record || !change(record, context)) {
@@ -52,7 +56,8 @@ int ProcessFile(const char* input, const char* output, RecordChange change, cons
     EPDReleaseRecord(record);
     if (!ok) break;
   }
-  fclose(in);
+  if (in.refused) ok = 0;
+  EGCloseRecordFile(&in);
   if (fclose(out) != 0) ok = 0;
   return ok;
 }
@@ -203,9 +208,11 @@ int16_t EGCmdBfix() {
 
 int16_t EGCmdEnum() {
   if (!EGParameterCountIs(3)) return 0;
+  // A word that is no number ("abc") is refused, not read as depth 0.
+  const char* word = EPDTokenAt(1);
   char* end = nullptr;
-  const long depth = strtol(EPDTokenAt(1), &end, 10);
-  if (depth < 0 || depth > EPDMaxPly) {
+  const long depth = strtol(word, &end, 10);
+  if (end == word || *end || depth < 0 || depth > EPDMaxPly) {
     PrintGlueLine("The depth must be a number of plies, 0 or more.");
     return 0;
   }

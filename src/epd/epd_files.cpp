@@ -7,14 +7,38 @@
 #include "epd/epd_hook.h"
 #include "epd/kit/kit.h"
 #include "epd/kit/kit_strings.h"
+#include "frontend/named_files.h"
 
-char* EGReadRecordLine(FILE* file, long* number) {
-  while (char* line = EPDReadLine(file)) {
+bool EGOpenRecordFile(EGRecordFile* input, const char* name, bool say_missing) {
+  *input = EGRecordFile{};
+  input->name = name;
+  bool missing = false;
+  input->file = OpenFileToRead(name, "r", &missing);
+  if (!input->file && missing && say_missing) EGPrint("Can't open %s for reading\n", name);
+  return input->file != nullptr;
+}
+
+void EGCloseRecordFile(EGRecordFile* input) {
+  if (input->file) fclose(input->file);
+  input->file = nullptr;
+}
+
+char* EGReadRecordLine(EGRecordFile* input, long* number) {
+  if (!input->file || input->refused) return nullptr;
+  bool too_long = false;
+  while (char* line = EPDReadLine(input->file, &too_long)) {
+    input->lines++;
     if (!EPDIsBlankLine(line)) {
       if (number) ++*number;
       return line;
     }
     EPDMemoryRelease(line);
+  }
+  if (too_long) {
+    // Not skipped: a line without end (a device) has no next line.
+    input->refused = true;
+    EGPrint("ERROR.  %s line %ld: longer than %zu characters; the file is not read further\n",
+            input->name, input->lines + 1, EPDMaxLineLength);
   }
   return nullptr;
 }

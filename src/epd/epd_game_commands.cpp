@@ -16,6 +16,7 @@
 #include "frontend/cmd_position.h"
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
+#include "frontend/named_files.h"
 
 namespace {
 
@@ -35,16 +36,19 @@ int KnownTagIndex(const char* name) {
   return -1;
 }
 
-// Writes the game as PGN to the file opened in mode; 0 when the game does
-// not replay or the file cannot be opened.
+// Writes the game as PGN to the file, mode "w" replacing it and "a"
+// appending to it; 0 when the game does not replay or the file cannot be
+// written. The file is written anew beside the old one, which it replaces
+// only when whole: a full disk keeps the games saved before.
 int16_t WriteGameFile(const char* name, const char* mode) {
   char* pgn = EGGamePGNFromHistory();
   if (!pgn) return 0;
-  FILE* file = fopen(name, mode);
+  bool refused = false;
+  ReplacementFile replacement = BeginFileReplacement(name, mode, &refused);
   bool written = false;
-  if (file) {
-    written = fputs(pgn, file) >= 0;
-    written = fclose(file) == 0 && written;
+  if (replacement.file) {
+    fputs(pgn, replacement.file);
+    written = FinishFileReplacement(&replacement, name);
   }
   EPDMemoryRelease(pgn);
   return written ? 1 : 0;
@@ -119,16 +123,16 @@ int16_t EGCmdLrec() {
   // rebuilds the token list.
   char* name = EPDStringDuplicate(EPDTokenAt(1));
   const long wanted = strtol(EPDTokenAt(2), nullptr, 10);
-  FILE* file = wanted >= 1 ? fopen(name, "r") : nullptr;
+  EGRecordFile file;
   EPDRecord* record = nullptr;
-  if (file) {
+  if (wanted >= 1 && EGOpenRecordFile(&file, name, false)) {
     long number = 0;
-    while (char* line = EGReadRecordLine(file, &number)) {
+    while (char* line = EGReadRecordLine(&file, &number)) {
       if (number == wanted) record = EPDDecodeRecord(line);
       EPDMemoryRelease(line);
       if (number == wanted) break;
     }
-    fclose(file);
+    EGCloseRecordFile(&file);
   }
   int16_t status = 0;
   if (record) {

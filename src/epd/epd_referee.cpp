@@ -325,7 +325,7 @@ int EPDCommLink(EPDCommHandlerRoutine handler, const char* base) {
   }
   while (status) {
     // Blocks until the referee has written a line.
-    char* line = EPDReadLine(input);
+    char* line = EPDReadLine(input, nullptr);
     EPDRecord* record = line ? EPDDecodeRecord(line) : nullptr;
     EPDMemoryRelease(line);
     const int command = EPDRefcomIndex(record);

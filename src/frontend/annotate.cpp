@@ -16,6 +16,7 @@
 #include "frontend/game_record.h"
 #include "frontend/game_state.h"
 #include "frontend/interpreter.h"
+#include "frontend/named_files.h"
 #include "frontend/output.h"
 #include "frontend/pgn_reader.h"
 #include "frontend/settings.h"
@@ -163,14 +164,20 @@ int OpenFiles(AnnotationRun& run) {
     PrintMasked(4095, "unable to open %s for output\n", input_name);
     return 0;
   }
-  run.pgn = fopen(input_name, "rb");
+  bool missing = false;
+  run.pgn = OpenFileToRead(input_name, "rb", &missing);
   if (!run.pgn) {
-    PrintMasked(4095, "unable to open %s for input\n", input_name);
+    if (missing) PrintMasked(4095, "unable to open %s for input\n", input_name);
     return 0;
   }
-  // Through a link the output's name can lead to the input itself.
+  // Through a link the output's name can lead to the input itself, or to
+  // the engine's own log or game file.
   if (SameExistingFile(input_name, run.output_name)) {
     PrintMasked(4095, "ERROR.  %s is the input file itself; nothing written\n", run.output_name);
+    fclose(run.pgn);
+    return 0;
+  }
+  if (RefuseEngineFileAsOutput(run.output_name)) {
     fclose(run.pgn);
     return 0;
   }

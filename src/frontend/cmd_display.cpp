@@ -16,6 +16,7 @@
 #include "frontend/game_view.h"
 #include "frontend/input.h"
 #include "frontend/interpreter.h"
+#include "frontend/named_files.h"
 #include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/settings.h"
@@ -207,13 +208,15 @@ void ShowLogTailCommand(const char* count_word) {
   }
   char name[kCommandLineSize];
   TextAfterWords(command_line, 2, name, sizeof name);
-  FILE* out = fopen(name, "wb");
-  if (!out) {
-    printf("ERROR.  Unable to open %s for writing\n", name);
+  // Into the log itself, the lines would be read back as they are written.
+  bool refused = false;
+  ReplacementFile out = BeginFileReplacement(name, "wb", &refused);
+  if (!out.file) {
+    if (!refused) printf("ERROR.  Unable to open %s for writing\n", name);
     return;
   }
-  ShowLogTail(out, count);
-  if (fclose(out) != 0) printf("ERROR.  Unable to write %s\n", name);
+  ShowLogTail(out.file, count);
+  FinishFileReplacement(&out, name);
 }
 
 void PrintTimeControl() {

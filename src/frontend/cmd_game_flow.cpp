@@ -18,6 +18,7 @@
 #include "frontend/game_state.h"
 #include "frontend/input.h"
 #include "frontend/interpreter.h"
+#include "frontend/named_files.h"
 #include "frontend/new_game.h"
 #include "frontend/numbers.h"
 #include "frontend/output.h"
@@ -25,7 +26,6 @@
 #include "frontend/settings.h"
 #include "frontend/startup.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "search/threads.h"
 
 namespace {
@@ -206,21 +206,16 @@ int CommandInput(SearchBlock*) {
     printf("usage:  input <filename>\n");
     return kCommandDone;
   }
-  FILE* file = fopen(name, "rb");
-  if (!file) {
-    ReturnInputToStandard();
-    printf("file does not exist.\n");
-    return kCommandDone;
-  }
   // Read as commands, a file the engine writes (its own log, say) would
   // grow with every line read from it, without end; a directory opens but
-  // fails the first read, which ends the program.
-  const char* refusal = FileIsBeingWritten(file)                 ? "is written by the engine itself"
-                        : IsDirectory(StreamDescriptor(file)) ? "is a directory"
-                                                                 : nullptr;
-  if (refusal) {
-    fclose(file);
-    printf("ERROR.  %s %s; it cannot be read as commands\n", name, refusal);
+  // fails the first read, which ends the program. Both are refused here.
+  bool missing = false;
+  FILE* file = OpenFileToRead(name, "rb", &missing);
+  if (!file) {
+    if (missing) {
+      ReturnInputToStandard();
+      printf("file does not exist.\n");
+    }
     return kCommandDone;
   }
   SwitchInputToFile(file);

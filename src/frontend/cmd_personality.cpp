@@ -10,6 +10,7 @@
 #include "frontend/command_table.h"
 #include "frontend/commands.h"
 #include "frontend/interpreter.h"
+#include "frontend/named_files.h"
 #include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/startup.h"
@@ -108,16 +109,12 @@ int LoadPersonality(SearchBlock* block) {
     PrintMasked(4095, "ERROR.  personality files nested too deeply, %s not loaded\n", name);
     return 1;
   }
-  FILE* file = fopen(name, "rb");
-  if (!file) {
-    PrintMasked(4095, "ERROR.  Unable to open personality file %s\n", name);
-    return 1;
-  }
   // Each refused line of a file the engine writes would be written to it
-  // again, and read again, without end.
-  if (FileIsBeingWritten(file)) {
-    fclose(file);
-    PrintMasked(4095, "ERROR.  %s is written by the engine itself; it cannot be loaded\n", name);
+  // again, and read again, without end: such a file is refused here.
+  bool missing = false;
+  FILE* file = OpenFileToRead(name, "rb", &missing);
+  if (!file) {
+    if (missing) PrintMasked(4095, "ERROR.  Unable to open personality file %s\n", name);
     return 1;
   }
   load_depth++;
@@ -146,15 +143,17 @@ void WritePersonalityFile(FILE* file) {
 void SavePersonality() {
   char typed[kCommandLineSize], name[kPersonalityNameSize];
   PersonalityFileName(typed, name);
-  FILE* file = fopen(name, "wb");
-  if (!file) {
-    printf("ERROR.  Unable to open %s for writing\n", typed);
+  // Written beside the old file, which it replaces only when whole: a full
+  // disk keeps the personality saved before.
+  bool refused = false;
+  ReplacementFile replacement = BeginFileReplacement(name, "wb", &refused);
+  if (!replacement.file) {
+    if (!refused) printf("ERROR.  Unable to open %s for writing\n", typed);
     return;
   }
   printf("saving to file \"%s\"\n", name);
-  WritePersonalityFile(file);
-  const int failed = ferror(file);
-  if (fclose(file) != 0 || failed) printf("ERROR.  Unable to write %s\n", name);
+  WritePersonalityFile(replacement.file);
+  FinishFileReplacement(&replacement, name);
 }
 
 // The values typed for a term, each a whole number that fits one; 0 after

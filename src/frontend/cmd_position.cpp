@@ -19,6 +19,7 @@
 #include "frontend/game_state.h"
 #include "frontend/game_view.h"
 #include "frontend/interpreter.h"
+#include "frontend/named_files.h"
 #include "frontend/numbers.h"
 #include "frontend/output.h"
 #include "frontend/pgn_reader.h"
@@ -166,15 +167,14 @@ int ReadBoundedLine(FILE* file, char* line, int size) {
   return 1;
 }
 
-// Closes a written file; 1 when every byte reached it.
-int FinishWrittenFile(FILE* out, const char* name) {
-  const bool failed = ferror(out) != 0;
-  const bool closed = fclose(out) == 0;
-  if (failed || !closed) {
-    Say("ERROR.  unable to write %s.\n", name);
-    return 0;
-  }
-  return 1;
+// Begins the file a save command names: a new file beside it, which takes
+// the old one's place only once it is whole, so that a full disk costs the
+// user no file. Null after the command's message when it cannot be begun.
+FILE* BeginSavedFile(ReplacementFile* replacement, const char* name) {
+  bool refused = false;
+  *replacement = BeginFileReplacement(name, "wb", &refused);
+  if (!replacement->file && !refused) Say("unable to open %s for write.\n", name);
+  return replacement->file;
 }
 
 // The tag texts of the game being read, kept once its moves begin: the
@@ -283,9 +283,10 @@ int CommandLoad(SearchBlock* block) {
   snprintf(title, sizeof title, "%s", cut);
   while (cut > name && strchr(" \t=", cut[-1])) cut--;
   *cut = 0;
-  FILE* file = fopen(name, "rb");
+  bool missing = false;
+  FILE* file = OpenFileToRead(name, "rb", &missing);
   if (!file) {
-    Say("file does not exist.\n");
+    if (missing) Say("file does not exist.\n");
     return kCommandDone;
   }
   bool title_found = false;
@@ -408,9 +409,10 @@ int CommandRead(SearchBlock* block) {
   // game as it was.
   FILE* file = nullptr;
   if (words >= 2 && name[0]) {
-    file = fopen(name, "rb");
+    bool missing = false;
+    file = OpenFileToRead(name, "rb", &missing);
     if (!file) {
-      Say("file %s does not exist.\n", name);
+      if (missing) Say("file %s does not exist.\n", name);
       return kCommandDone;
     }
   }
@@ -482,13 +484,8 @@ int CommandSavePosition(SearchBlock* block) {
     return kCommandDone;
   }
   FILE* out = stdout;
-  if (name[0]) {
-    out = fopen(name, "wb");
-    if (!out) {
-      Say("unable to open %s for write.\n", name);
-      return kCommandDone;
-    }
-  }
+  ReplacementFile replacement;
+  if (name[0] && !(out = BeginSavedFile(&replacement, name))) return kCommandDone;
   FormatPositionText(CurrentGameView(block), text, sizeof text);
   fprintf(out, "setboard %s\n", text);
   if (out == stdout) {
@@ -497,7 +494,7 @@ int CommandSavePosition(SearchBlock* block) {
     // The file is a command script: it sets the position and hands the
     // input back.
     fprintf(out, "exit\n");
-    if (!FinishWrittenFile(out, name)) return kCommandDone;
+    if (!FinishFileReplacement(&replacement, name)) return kCommandDone;
   }
   Say("FEN save complete.\n");
   return kCommandDone;
@@ -507,19 +504,14 @@ int CommandSaveGame(SearchBlock* block) {
   static char name[kTypedNameSize];
   TextAfterWords(command_line, 1, name, sizeof name);
   FILE* out = stdout;
-  if (name[0]) {
-    out = fopen(name, "wb");
-    if (!out) {
-      Say("unable to open %s for write.\n", name);
-      return kCommandDone;
-    }
-  }
+  ReplacementFile replacement;
+  if (name[0] && !(out = BeginSavedFile(&replacement, name))) return kCommandDone;
   WriteTagLines(out);
   const GameView game = CurrentGameView(block);
   WriteGameMoves(out, game.move_number, game.side_to_move);
   if (out == stdout)
     fflush(stdout);
-  else if (!FinishWrittenFile(out, name))
+  else if (!FinishFileReplacement(&replacement, name))
     return kCommandDone;
   Say("PGN save complete.\n");
   return kCommandDone;

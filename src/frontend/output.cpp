@@ -125,6 +125,13 @@ int FileIsBeingWritten(FILE* file) {
   return 0;
 }
 
+int NameIsBeingWritten(const char* name) {
+  for (FILE* written : {log_file, history_file, stdout, stderr}) {
+    if (written && NameLeadsToOpenFile(name, StreamDescriptor(written))) return 1;
+  }
+  return 0;
+}
+
 void RecordPass() {
   const int slot = CurrentSlot();
   char previous[kSlotTextSize];

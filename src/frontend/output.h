@@ -36,6 +36,10 @@ void PrintBoard(FILE* stream, const Position& position);
 // the game file, or standard output or standard error sent to a file.
 int FileIsBeingWritten(FILE* file);
 
+// 1 when name leads to one of those files (by any path or link), before it
+// is opened: writing it would overwrite the game or the log under the engine.
+int NameIsBeingWritten(const char* name);
+
 // Records a half-move without a move in the game-history file and gives the
 // move to the other side.
 void RecordPass();

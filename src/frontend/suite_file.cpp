@@ -4,16 +4,15 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "frontend/named_files.h"
 #include "frontend/output.h"
 
 int OpenSuiteFile(SuiteFile& input, const char* name) {
   input = SuiteFile{nullptr, name, 0};
-  input.file = fopen(name, "rb");
+  bool missing = false;
+  input.file = OpenFileToRead(name, "rb", &missing);
   if (input.file) return 1;
-  if (errno == ENOENT)
-    printf("file %s does not exist.\n", name);
-  else
-    printf("ERROR.  cannot read %s: %s\n", name, strerror(errno));
+  if (missing) printf("file %s does not exist.\n", name);
   fflush(stdout);
   return 0;
 }

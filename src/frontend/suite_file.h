@@ -14,7 +14,8 @@ struct SuiteFile {
 };
 
 // Opens name for reading; on failure prints "file %s does not exist.\n" (or
-// why it cannot be read, when it exists) and returns 0.
+// why it cannot be read, when it exists: the engine's own log, say) and
+// returns 0.
 int OpenSuiteFile(SuiteFile& input, const char* name);
 
 // The next line into text (kCommandLineSize bytes), cut at its line feed,

@@ -25,6 +25,11 @@ int IsDirectory(int descriptor) {
   return descriptor >= 0 && fstat(descriptor, &s) == 0 && S_ISDIR(s.st_mode) ? 1 : 0;
 }
 
+int FirstReadError(int descriptor) {
+  char first;
+  return pread(descriptor, &first, 1, 0) < 0 ? errno : 0;
+}
+
 uint64_t PhysicalMemoryBytes() {
   const long pages = sysconf(_SC_PHYS_PAGES);
   const long page_size = sysconf(_SC_PAGESIZE);
@@ -79,6 +84,13 @@ int SameExistingFile(const char* first, const char* second) {
   struct stat a, b;
   if (stat(first, &a) != 0 || stat(second, &b) != 0) return 0;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino ? 1 : 0;
+}
+
+int NameLeadsToOpenFile(const char* name, int descriptor) {
+  struct stat named, open;
+  if (descriptor < 0 || stat(name, &named) != 0 || fstat(descriptor, &open) != 0) return 0;
+  return S_ISREG(open.st_mode) && named.st_dev == open.st_dev && named.st_ino == open.st_ino ? 1
+                                                                                             : 0;
 }
 
 namespace {

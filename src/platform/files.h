@@ -19,6 +19,11 @@ int IsRegularFile(int descriptor);
 // read as text).
 int IsDirectory(int descriptor);
 
+// 0 when the first byte of the plain file open on descriptor can be read
+// (or it has none), else the system's error number. The file's position and
+// what a stream holds of it stay as they were.
+int FirstReadError(int descriptor);
+
 // The machine's physical memory in bytes, 0 when the system does not say.
 uint64_t PhysicalMemoryBytes();
 
@@ -55,6 +60,10 @@ bool SeekFile(FILE* file, uint64_t offset);
 // another path to it), so that writing one would destroy the other; 0 when
 // either does not exist or they are different files.
 int SameExistingFile(const char* first, const char* second);
+
+// 1 when name leads to the plain file open on descriptor (by any path or
+// link), so that writing the name would overwrite what the descriptor writes.
+int NameLeadsToOpenFile(const char* name, int descriptor);
 
 // A file written under a new name beside its target, so that the target is
 // replaced only by a complete file: a full disk or a failed write leaves the

@@ -1,6 +1,7 @@
-// Any bytes as an EPD file: every line is read whole and decoded; a line
-// that reads must encode to a canonical text that reads back to itself, and
-// a line that does not read leaves nothing behind.
+// Any bytes as an EPD file: every line is read whole (a line past the kit's
+// bound ends the reading) and decoded; a line that reads must encode to a
+// canonical text that reads back to itself, and a line that does not read
+// leaves nothing behind.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fwrite(data, 1, size, file);
   rewind(file);
   // Each line takes at least one byte, so there are no more lines than bytes.
-  for (size_t lines = 0; char* line = EPDReadLine(file); lines++) {
+  for (size_t lines = 0; char* line = EPDReadLine(file, nullptr); lines++) {
     if (lines > size) __builtin_trap();
     if (EPDRecord* record = EPDDecodeRecord(line)) {
       char* text = EPDEncode(record);

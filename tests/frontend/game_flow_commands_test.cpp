@@ -656,14 +656,14 @@ TEST_F(GameFlowTest, FilesThatCannotBeReadAsCommandsAreRefused) {
     std::string message;
   } cases[] = {
       {"input " + log_name,
-       "ERROR.  " + log_name + " is written by the engine itself; it cannot be read as commands\n"},
+       "ERROR.  " + log_name + " is written by the engine itself; it cannot be read\n"},
       {"input " + game_name,
-       "ERROR.  " + game_name + " is written by the engine itself; it cannot be read as commands\n"},
+       "ERROR.  " + game_name + " is written by the engine itself; it cannot be read\n"},
       {"personality load " + log_name,
-       "ERROR.  " + log_name + " is written by the engine itself; it cannot be loaded\n"},
+       "ERROR.  " + log_name + " is written by the engine itself; it cannot be read\n"},
       // A directory opens, but its first read would end the program.
       {"input " + testing::TempDir(),
-       "ERROR.  " + testing::TempDir() + " is a directory; it cannot be read as commands\n"},
+       "ERROR.  " + testing::TempDir() + " is a directory; it cannot be read\n"},
   };
   for (const auto& c : cases) {
     const CommandRun run = Run(c.line);

@@ -358,8 +358,10 @@ TEST_F(PositionCommandTest, SaveToAPlaceThatCannotBeWrittenChangesNothing) {
   FILE* full = fopen("/dev/full", "wb");
   if (!full) return;
   fclose(full);
-  EXPECT_EQ(Run("savepos /dev/full").out, "ERROR.  unable to write /dev/full.\n");
-  EXPECT_EQ(Run("savegame /dev/full").out, "ERROR.  unable to write /dev/full.\n");
+  EXPECT_EQ(Run("savepos /dev/full").out,
+            "ERROR.  unable to write /dev/full: No space left on device\n");
+  EXPECT_EQ(Run("savegame /dev/full").out,
+            "ERROR.  unable to write /dev/full: No space left on device\n");
 }
 
 TEST_F(PositionCommandTest, SaveGameWrapsMoveTextAndEndsWithTheResult) {

@@ -122,4 +122,51 @@ TEST_F(ReplacementTest, ADeviceIsWrittenInPlace) {
   EXPECT_TRUE(fs::exists("/dev/null"));
 }
 
+// A name is matched with an open file by what it leads to, not by its text:
+// another path or a link to the file is the file; only a plain file counts.
+TEST_F(ReplacementTest, ANameLeadsToTheOpenFileByAnyPath) {
+  const fs::path written = directory_ / "log.001";
+  const fs::path other = directory_ / "other";
+  WriteWhole(other, "other\n");
+  FILE* open = fopen(written.c_str(), "wb");
+  ASSERT_NE(open, nullptr);
+  fs::create_symlink(written, directory_ / "link");
+  FILE* device = fopen("/dev/null", "rb");
+  ASSERT_NE(device, nullptr);
+  const struct {
+    const char* what;
+    std::string name;
+    int descriptor;
+    int leads;
+  } cases[] = {
+      {"its name", written.string(), fileno(open), 1},
+      {"another path", (directory_ / "." / "log.001").string(), fileno(open), 1},
+      {"a link", (directory_ / "link").string(), fileno(open), 1},
+      {"another file", other.string(), fileno(open), 0},
+      {"a missing name", (directory_ / "missing").string(), fileno(open), 0},
+      {"no descriptor", written.string(), -1, 0},
+      {"a device, open under its own name", "/dev/null", fileno(device), 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NameLeadsToOpenFile(c.name.c_str(), c.descriptor), c.leads) << c.what;
+  fclose(device);
+  fclose(open);
+}
+
+// A plain file that opens may still refuse its first read; the test of it
+// takes nothing from the stream.
+TEST_F(ReplacementTest, TheFirstReadOfAPlainFileIsTriedWithoutMovingIt) {
+  const fs::path plain = directory_ / "plain";
+  WriteWhole(plain, "abc");
+  FILE* file = fopen(plain.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(FirstReadError(fileno(file)), 0);
+  EXPECT_EQ(getc(file), 'a');
+  fclose(file);
+  FILE* memory = fopen("/proc/self/mem", "rb");
+  if (!memory) GTEST_SKIP() << "no /proc/self/mem";
+  EXPECT_EQ(FirstReadError(fileno(memory)), EIO) << "nothing lies at address 0";
+  fclose(memory);
+}
+
 }  // namespace

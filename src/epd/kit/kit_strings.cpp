@@ -95,13 +95,22 @@ int EPDColorFromChar(char c) { return IndexIn("wb", c); }
 int EPDIsPieceChar(char c) { return IndexIn("PNBRQK", c) >= 0; }
 int EPDPieceFromChar(char c) { return IndexIn("PNBRQK", c); }
 
-char* EPDReadLine(FILE* file) {
+char* EPDReadLine(FILE* file, bool* too_long) {
+  if (too_long) *too_long = false;
   int c = getc(file);
   if (c == EOF) return nullptr;
   EPDTextBuilder line;
   EPDTextBegin(line);
-  for (; c != EOF && c != '\n'; c = getc(file)) EPDTextPutChar(line, static_cast<char>(c));
+  // One character past the bound is kept: it may be the carriage return of
+  // a line end.
+  for (; c != EOF && c != '\n' && line.length <= EPDMaxLineLength; c = getc(file))
+    EPDTextPutChar(line, static_cast<char>(c));
   if (line.length > 0 && line.data[line.length - 1] == '\r') line.data[--line.length] = 0;
+  if (line.length > EPDMaxLineLength || (c != EOF && c != '\n')) {
+    EPDMemoryRelease(EPDTextFinish(line));
+    if (too_long) *too_long = true;
+    return nullptr;
+  }
   return EPDTextFinish(line);
 }
 

@@ -39,10 +39,17 @@ int EPDColorFromChar(char c);  // 0 white, 1 black, -1 if none
 int EPDIsPieceChar(char c);  // P N B R Q K
 int EPDPieceFromChar(char c);  // kind 0-5, -1 if none
 
-// The next line of the file, whatever its length, as a heap string without
-// its line feed (a carriage return before it is dropped too); null at the
-// end of the file. The last line counts even without a line feed.
-char* EPDReadLine(FILE* file);
+// The longest line read: a record is a position and a few operations, far
+// shorter; a longer line is no record, and one without end (a device, say)
+// must not take all memory.
+constexpr size_t EPDMaxLineLength = 65535;
+
+// The next line of the file as a heap string without its line feed (a
+// carriage return before it is dropped too); null at the end of the file.
+// The last line counts even without a line feed. A line longer than
+// EPDMaxLineLength gives null too, with *too_long set (when too_long is not
+// null; it is cleared otherwise), the file left inside the line.
+char* EPDReadLine(FILE* file, bool* too_long);
 
 // 1 when the text holds nothing but white space.
 bool EPDIsBlankLine(const char* text);

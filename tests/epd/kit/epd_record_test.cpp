@@ -216,21 +216,49 @@ TEST(KitStringsTest, CharacterClassesTakeEitherCase) {
   EXPECT_EQ(EPDCharEqualNoCase('[', '{'), 0);
 }
 
-TEST(KitStringsTest, WholeLinesAreReadWhateverTheirLength) {
+TEST(KitStringsTest, WholeLinesAreReadUpToTheBound) {
   FILE* file = tmpfile();
   ASSERT_NE(file, nullptr);
   const std::string long_line(10000, 'q');
-  fputs(("first\r\n" + long_line + "\n\n  \nlast").c_str(), file);
+  const std::string longest(EPDMaxLineLength, 'z');
+  fputs(("first\r\n" + long_line + "\n\n  \n" + longest + "\r\nlast").c_str(), file);
   rewind(file);
-  const char* expected[] = {"first", long_line.c_str(), "", "  ", "last"};
+  const char* expected[] = {"first", long_line.c_str(), "", "  ", longest.c_str(), "last"};
+  bool too_long = true;
   for (const char* line : expected) {
-    char* read = EPDReadLine(file);
+    char* read = EPDReadLine(file, &too_long);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(std::string(read), line);
+    EXPECT_FALSE(too_long);
     EPDMemoryRelease(read);
   }
-  EXPECT_EQ(EPDReadLine(file), nullptr);
+  EXPECT_EQ(EPDReadLine(file, &too_long), nullptr);
+  EXPECT_FALSE(too_long) << "the end of the file is no line too long";
   fclose(file);
+
+  // A line one character past the bound, with or without its end, and a
+  // line that never ends (a device of zero bytes, say) are refused, the
+  // last after reading no more than the bound of it.
+  const struct {
+    const char* name;
+    std::string bytes;
+  } refused[] = {
+      {"one character too many", std::string(EPDMaxLineLength + 1, 'z') + "\n"},
+      {"a carriage return inside", std::string(EPDMaxLineLength, 'z') + "\rz\n"},
+      {"no end", std::string(EPDMaxLineLength + 1, 'z')},
+      {"zero bytes without end", std::string(16 * EPDMaxLineLength, '\0')},
+  };
+  for (const auto& c : refused) {
+    file = tmpfile();
+    ASSERT_NE(file, nullptr);
+    fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+    rewind(file);
+    too_long = false;
+    EXPECT_EQ(EPDReadLine(file, &too_long), nullptr) << c.name;
+    EXPECT_TRUE(too_long) << c.name;
+    EXPECT_LE(ftell(file), static_cast<long>(EPDMaxLineLength) + 2) << c.name;
+    fclose(file);
+  }
   EXPECT_TRUE(EPDIsBlankLine(""));
   EXPECT_TRUE(EPDIsBlankLine(" \t\r\v\f"));
   EXPECT_FALSE(EPDIsBlankLine("  x "));
