@@ -382,11 +382,13 @@ TEST_F(TableCommandTest, EgtbRegistersUntilTablesAreFound) {
 TEST_F(TableCommandTest, EgtbWithTablesNeedsACacheBlock) {
   const std::string directory = testing::TempDir() + "egtb-tables";
   std::filesystem::create_directories(directory);
-  for (const char* name : {"kqk.nbw", "kqk.nbb"}) {
+  // King and knight against king is drawn throughout, so files of zeros (all
+  // draws) are its true tables and pass the check of their contents.
+  for (const char* name : {"knk.nbw", "knk.nbb"}) {
     FILE* file = fopen((directory + "/" + name).c_str(), "wb");
     ASSERT_NE(file, nullptr);
     fclose(file);
-    std::filesystem::resize_file(directory + "/" + name, name[6] == 'w' ? 25629 : 28644);
+    std::filesystem::resize_file(directory + "/" + name, name[6] == 'w' ? 26282 : 28644);
   }
   char saved_path[kPathSize];
   snprintf(saved_path, sizeof saved_path, "%s", tb_path);
