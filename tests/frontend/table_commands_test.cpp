@@ -360,12 +360,14 @@ TEST_F(TableCommandTest, EgtbRegistersUntilTablesAreFound) {
     EXPECT_EQ(egtb_max_men, 0);
   }
 
-  // Once registered, a number sets the men limit, up to the six-men tables.
+  // Once registered, a number sets the men limit, five at most: six is set
+  // by a registration that finds six-men tables.
   egtb_initialized = 1;
   struct {
     const char* line;
     int men;
-  } cases[] = {{"egtb 6", 6}, {"egtb 7", 6}, {"egtb 3", 3}, {"egtb 5 more", 3}, {"egtb 5", 5}};
+  } cases[] = {{"egtb 6", 5},      {"egtb 3", 3}, {"egtb 7", 5}, {"egtb 0", 0},
+               {"egtb 5 more", 0}, {"egtb 5", 5}, {"egtb 4", 4}, {"egtb -1", 4}};
   for (const auto& c : cases) {
     const Outcome out = RunLine(c.line);
     EXPECT_EQ(out.text, "") << c.line;
