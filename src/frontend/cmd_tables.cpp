@@ -50,8 +50,10 @@ constexpr int64_t kMinHashBytes = 65536;
 constexpr int64_t kMinHashPathBytes = 65536;
 constexpr int64_t kMinPawnHashBytes = 16384;
 constexpr int64_t kMegabyte = 1048576;
-// Six men is the largest table the probe and its index calculators know.
-constexpr int kLargestTableMen = 6;
+// The most men "egtb n" sets. Registration alone sets six, when it finds
+// six-men tables, so they are used without it; a number only lowers the
+// limit below them.
+constexpr int kLargestSetTableMen = 5;
 // A cache smaller than one of its blocks holds nothing.
 constexpr int64_t kMinCacheBytes = kCachedBlockBytes;
 
@@ -236,7 +238,7 @@ int CommandEgtb(SearchBlock* block) {
     } else if (cmd_arg_count == 2) {
       int64_t men;
       if (ReadNumber(cmd_args[1], 0, INT64_MAX, &men))
-        egtb_max_men = static_cast<int>(men < kLargestTableMen ? men : kLargestTableMen);
+        egtb_max_men = static_cast<int>(men < kLargestSetTableMen ? men : kLargestSetTableMen);
     }
     return 1;
   }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -48,7 +49,7 @@ std::vector<std::string> CandidateNames(const std::string& directory, const Tabl
   const char* suffix = side == 0 ? "nbw" : "nbb";
   std::string stem = d.name;
   if (d.flags & kSplit) (stem += '.') += PieceCharacter(piece);
-  const std::string base = JoinPath(directory, (stem + '.' + suffix).c_str());
+  const std::string base = JoinPath(directory, PlainTableFileName(d.number, side, piece).c_str());
   std::vector<std::string> names = {base, base + ".emd"};
   if (!(d.flags & kSplit)) {
     names.push_back(JoinPath(directory, (stem + '_' + suffix + ".emd").c_str()));
@@ -138,6 +139,30 @@ void ForgetRegistration() {
 }
 
 }  // namespace
+
+std::string PlainTableFileName(int table, int side, int piece) {
+  const TableDescriptor& d = table_descriptors[table];
+  std::string name = d.name;
+  if (d.flags & kSplit) (name += '.') += PieceCharacter(piece);
+  return name + (side == 0 ? ".nbw" : ".nbb");
+}
+
+bool TableFileOfName(const std::string& name, int* table, int* side, int* piece) {
+  for (int n = 1; n < kTableCount; n++) {
+    const TableDescriptor& d = table_descriptors[n];
+    if (name.compare(0, strlen(d.name), d.name) != 0) continue;
+    for (int s = 0; s < (d.flags & kSymmetric ? 1 : 2); s++) {
+      for (int k = 0; k < FilePieces(d, s) && k < kMaxFilePieces; k++) {
+        if (name != PlainTableFileName(n, s, k)) continue;
+        *table = n;
+        *side = s;
+        *piece = k;
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 bool CheckTableFileSize(int table, int side, int piece, uint64_t count) {
   const uint64_t expected = PieceBytes(table_descriptors[table], side, piece);

@@ -28,6 +28,17 @@ int InitTablebases(const char* list);
 // the side's first piece is registered (now or from an earlier directory).
 int RegisterTableFiles(const std::string& directory, int table, int side);
 
+// The plain file name of piece `piece` of a table side, without directory:
+// "kqk.nbw", "kqk.nbb", and for a split side "krbkbn.0.nbw". The compressed
+// forms are this name with ".emd" added, or made from it.
+std::string PlainTableFileName(int table, int side, int piece);
+
+// The table side and piece a plain file name (without directory) names, as
+// registration would look for it: false for a name registration never
+// opens (another name, the second side of a symmetric table, a piece a side
+// has not).
+bool TableFileOfName(const std::string& name, int* table, int* side, int* piece);
+
 // Whether a file piece of count entry bytes (a plain file's length, or the
 // entries a compressed file decodes to) may be piece `piece` of a table
 // side: every piece of a split side but the last holds exactly 2^31 bytes.

@@ -17,10 +17,16 @@
 
 namespace {
 
-// Samples per side: fewer for the large tables, whose every sample costs
-// block reads scattered over files of gigabytes.
+// Samples per side. A sample finds a damaged entry of its own position, or
+// of a position its moves reach when that changes the best move's value.
+// With 1% of kqk.nbb's bytes replaced (of the small tables tried, the hardest
+// to catch: the lone king has few moves), 128 samples a side missed 20 of 300
+// damaged copies, so 512 miss about one in fifty thousand. The tables of up
+// to four men are small enough (a few megabytes a side) for that to take a
+// fraction of a second; the larger ones get few samples, since each reads
+// blocks scattered over files of hundreds of megabytes or gigabytes.
 int SamplesOf(int table) {
-  return table < kFirstFiveMenTable ? 8 : table < kFirstSixMenTable ? 2 : 1;
+  return table < kFirstFiveMenTable ? 512 : table < kFirstSixMenTable ? 2 : 1;
 }
 
 enum class Agreement { kAgrees, kDisagrees, kUnknown };

@@ -1,7 +1,8 @@
 // A check of the registered tables' contents: a file of the right size may
 // still hold junk, or another table of the same size. Each table side is
-// sampled at a few legal positions, and each sampled entry must agree with
-// the entries its moves reach.
+// sampled at legal positions (512 a side for tables of up to four men, 2 for
+// five men, 1 for six), and each sampled entry must agree with the entries
+// its moves reach.
 #pragma once
 
 // Checks every registered table whose entries are mate distances (the

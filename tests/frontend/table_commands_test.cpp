@@ -360,12 +360,14 @@ TEST_F(TableCommandTest, EgtbRegistersUntilTablesAreFound) {
     EXPECT_EQ(egtb_max_men, 0);
   }
 
-  // Once registered, a number sets the men limit, up to the six-men tables.
+  // Once registered, a number sets the men limit, five at most: six is set
+  // by a registration that finds six-men tables.
   egtb_initialized = 1;
   struct {
     const char* line;
     int men;
-  } cases[] = {{"egtb 6", 6}, {"egtb 7", 6}, {"egtb 3", 3}, {"egtb 5 more", 3}, {"egtb 5", 5}};
+  } cases[] = {{"egtb 6", 5},      {"egtb 3", 3}, {"egtb 7", 5}, {"egtb 0", 0},
+               {"egtb 5 more", 0}, {"egtb 5", 5}, {"egtb 4", 4}, {"egtb -1", 4}};
   for (const auto& c : cases) {
     const Outcome out = RunLine(c.line);
     EXPECT_EQ(out.text, "") << c.line;
@@ -382,11 +384,13 @@ TEST_F(TableCommandTest, EgtbRegistersUntilTablesAreFound) {
 TEST_F(TableCommandTest, EgtbWithTablesNeedsACacheBlock) {
   const std::string directory = testing::TempDir() + "egtb-tables";
   std::filesystem::create_directories(directory);
-  for (const char* name : {"kqk.nbw", "kqk.nbb"}) {
+  // King and knight against king is drawn throughout, so files of zeros (all
+  // draws) are its true tables and pass the check of their contents.
+  for (const char* name : {"knk.nbw", "knk.nbb"}) {
     FILE* file = fopen((directory + "/" + name).c_str(), "wb");
     ASSERT_NE(file, nullptr);
     fclose(file);
-    std::filesystem::resize_file(directory + "/" + name, name[6] == 'w' ? 25629 : 28644);
+    std::filesystem::resize_file(directory + "/" + name, name[6] == 'w' ? 26282 : 28644);
   }
   char saved_path[kPathSize];
   snprintf(saved_path, sizeof saved_path, "%s", tb_path);

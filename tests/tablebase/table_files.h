@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,18 @@ inline int RegisterTables(const std::string& list, uint32_t cache_bytes = 1 << 2
   egtb_max_men = men;
   egtb_initialized = men > 0;
   return men;
+}
+
+// Damage spread over a whole file, as a bad disk or a bad copy leaves it:
+// 1% of the bytes, chosen by seed, each replaced by another value.
+inline void ReplaceOnePercent(std::vector<char>* bytes, unsigned seed) {
+  std::vector<size_t> offsets(bytes->size());
+  std::iota(offsets.begin(), offsets.end(), 0);
+  std::mt19937 random(seed);
+  std::shuffle(offsets.begin(), offsets.end(), random);
+  std::uniform_int_distribution<int> other(1, 255);
+  for (size_t i = 0; i < bytes->size() / 100; i++)
+    (*bytes)[offsets[i]] = static_cast<char>((*bytes)[offsets[i]] + other(random));
 }
 
 inline int TableNumber(const char* name) {

@@ -81,4 +81,29 @@ TEST_F(VerifyTest, FilesOfTheRightSizeWithTheWrongContents) {
   }
 }
 
+// 1% of a side's bytes replaced by other values is found at registration and
+// the table left out, whichever bytes the damage hit.
+TEST_F(VerifyTest, OnePercentOfTheBytesReplaced) {
+  struct {
+    const char* file;
+    unsigned seed;
+  } cases[] = {{"kqk.nbb", 1}, {"kqk.nbb", 2}, {"kqk.nbb", 3}, {"kqk.nbb", 4}, {"kqk.nbw", 1},
+               {"kqk.nbw", 2}, {"krk.nbb", 1}, {"krk.nbw", 1}, {"kpk.nbb", 1}, {"kpk.nbw", 1}};
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.file) + " seed " + std::to_string(c.seed);
+    std::vector<char> bytes = Contents(generated_ + "/" + c.file);
+    tablebase_test::ReplaceOnePercent(&bytes, c.seed);
+    const std::string table = std::string(c.file).substr(0, 3);
+    const std::string directory = WithFile(c.file, bytes);
+    ASSERT_EQ(RegisterTables(directory), 3) << name;
+    testing::internal::CaptureStdout();
+    VerifyTablebases();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("ERROR:  the entries of table " + table + " disagree"), std::string::npos)
+        << name << ": " << said;
+    EXPECT_EQ(TablebaseAvailable(TableNumber(table.c_str()), 0), 0) << name;
+    EXPECT_EQ(TablebaseAvailable(TableNumber(table.c_str()), 1), 0) << name;
+  }
+}
+
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "tablebase/index_tables.h"
 #include "tablebase/material.h"
 #include "tablebase/probe.h"
+#include "tablebase/registration.h"
 
 namespace {
 
@@ -639,16 +642,18 @@ bool WriteTableFiles(const GeneratedTable& table, const std::string& directory,
                      std::string* error) {
   const TableDescriptor& d = table_descriptors[table.table];
   for (int s = 0; s < (d.flags & kSymmetric ? 1 : 2); s++) {
-    const std::string name =
-        JoinPath(directory, (std::string(d.name) + (s ? ".nbb" : ".nbw")).c_str());
-    FILE* file = fopen(name.c_str(), "wb");
-    const std::vector<int8_t>& entries = table.entries[s];
-    const bool written = file && fwrite(entries.data(), 1, entries.size(), file) == entries.size();
-    if (file && fclose(file) != 0) file = nullptr;
-    if (!written || !file) {
-      *error = "cannot write " + name;
-      return false;
+    const std::string name = JoinPath(directory, PlainTableFileName(table.table, s, 0).c_str());
+    // Written beside the old file and put in its place only when complete:
+    // a full disk leaves the old file, or none, but never a part of one,
+    // which the engine would refuse or, cut at a block, read as junk.
+    ReplacementFile replacement = BeginReplacement(name.c_str(), "wb");
+    if (replacement.file) {
+      const std::vector<int8_t>& entries = table.entries[s];
+      fwrite(entries.data(), 1, entries.size(), replacement.file);
+      if (FinishReplacement(&replacement)) continue;
     }
+    *error = "cannot write " + name + ": " + strerror(errno);
+    return false;
   }
   return true;
 }

@@ -38,7 +38,10 @@ int TableNumberOfName(const std::string& name);
 bool GenerateTable(int table, int threads, GeneratedTables* tables, std::string* error);
 
 // Writes a generated table's files into directory: "name.nbw" for side 0 and,
-// unless the table is symmetric, "name.nbb" for side 1.
+// unless the table is symmetric, "name.nbb" for side 1. Each file replaces
+// the old one only when it is complete; false, with the file and the
+// system's reason in *error, when one cannot be written (the old file, or
+// none, is left).
 bool WriteTableFiles(const GeneratedTable& table, const std::string& directory, std::string* error);
 
 // The longest win stored in a side's entries, in moves (0 when none), and

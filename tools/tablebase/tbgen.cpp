@@ -1,15 +1,19 @@
 // brenok-tbgen <directory> <table>...: generates endgame tables of three and
 // four men (named as the table list names them: kqk krk kbnk kpk ...) and the
 // tables their captures and promotions lead to, and writes the plain files
-// of the named ones into the directory (made when missing). Prints one line per table made.
+// of every table it made into the directory (made when missing). Prints one
+// line per table made.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "tablebase/descriptors.h"
 #include "tools/tablebase/table_generator.h"
+#include "tools/tablebase/table_tools.h"
 
 namespace {
 
@@ -22,7 +26,7 @@ int Usage(const char* problem) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int TbgenMain(int argc, char** argv) {
   if (argc < 3) return Usage("a directory and at least one table are needed");
   const std::string directory = argv[1];
   // A directory that is not there yet is made, as a user giving a new one
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
   }
   const int threads = static_cast<int>(std::thread::hardware_concurrency());
   GeneratedTables tables;
+  std::set<int> written;
   for (int arg = 2; arg < argc; arg++) {
     const int table = TableNumberOfName(argv[arg]);
     if (!table) {
@@ -43,10 +48,20 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::string error;
-    if (!GenerateTable(table, threads, &tables, &error) ||
-        !WriteTableFiles(tables.at(table), directory, &error)) {
+    if (!GenerateTable(table, threads, &tables, &error)) {
       fprintf(stderr, "brenok-tbgen: %s: %s\n", argv[arg], error.c_str());
       return 1;
+    }
+    // The tables a capture or a promotion leads to are written too: without
+    // them the engine skips those moves and can call a drawn position won
+    // (KBN against K where the king takes the bishop).
+    for (const auto& [number, generated] : tables) {
+      if (written.count(number)) continue;
+      if (!WriteTableFiles(generated, directory, &error)) {
+        fprintf(stderr, "brenok-tbgen: %s\n", error.c_str());
+        return 1;
+      }
+      written.insert(number);
     }
   }
   for (const auto& [number, table] : tables) {
