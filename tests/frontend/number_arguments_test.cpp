@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "eval/personality.h"
 #include "frontend/clocks.h"
 #include "frontend/cmd_tables.h"
 #include "frontend/game_record_fixture.h"
@@ -177,6 +178,8 @@ TEST_F(NumberArgumentTest, TablesLargerThanTheMachinesMemoryAreRefused) {
 
 // The numbers in range are taken as before.
 TEST_F(NumberArgumentTest, InRangeIsTaken) {
+  // "rating" also sets the draw score from the two ratings.
+  const int saved_draw_score = abs_draw_score;
   for (const char* line : {"mn 37", "timeleft 600 300", "st 2.5", "rating 2600 2800",
                            "linelength 50", "resign 1000 1000"})
     EXPECT_EQ(Run(line).out.find("usage"), std::string::npos) << line;
@@ -193,6 +196,7 @@ TEST_F(NumberArgumentTest, InRangeIsTaken) {
   own_rating = opponent_rating = 2500;
   resign_threshold = 9;
   resign_count = 5;
+  abs_draw_score = saved_draw_score;
 }
 
 }  // namespace
