@@ -582,6 +582,41 @@ TEST_F(ReadCommandTest, ReadTakesOneGameOfAFile) {
   EXPECT_EQ(got, Reference("e4 e5"));
 }
 
+// A game read after another has its own tags only: those it lacks are
+// empty and its result unknown, never the last game's, also when the file's
+// next game has them.
+TEST_F(ReadCommandTest, ReadKeepsNoTagOfTheGameBefore) {
+  const std::string opera = TempPath("opera.pgn");
+  WriteFile(opera, kOperaGame);
+  struct {
+    const char* name;
+    const char* file;
+    const char* tags;
+  } cases[] = {
+      {"a game with two tags", "[Event \"Blitz\"]\n[Black \"Eve\"]\n\n1. e4 e5 *\n",
+       "Blitz||||||Eve||*"},
+      {"the first of two games, whose second has the tags it lacks",
+       "[Event \"One\"]\n\n1. e4 *\n\n[Event \"Two\"]\n[White \"Zed\"]\n[Result \"1-0\"]\n\n"
+       "1. d4 1-0\n",
+       "One||||||||*"},
+  };
+  for (const auto& c : cases) {
+    Run("read " + opera);
+    ASSERT_EQ(TagTexts(),
+              "Casual game|Paris FRA|1858.??.??|?|Paul Morphy||Duke Karl / Count "
+              "Isouard||1-0")
+        << c.name;
+    const std::string path = TempPath("game.pgn");
+    WriteFile(path, c.file);
+    Run("read " + path);
+    EXPECT_EQ(TagTexts(), c.tags) << c.name;
+    // "savegame" and "tags" write them so.
+    const std::string tags = Run("tags").out;
+    EXPECT_NE(tags.find("[White \"\"]\n"), std::string::npos) << c.name << "\n" << tags;
+    EXPECT_NE(tags.find("[Result \"*\"]\n"), std::string::npos) << c.name << "\n" << tags;
+  }
+}
+
 TEST_F(ReadCommandTest, ReadStartsFromAStoredStartWithBlackToMove) {
   Run("setboard rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -");
   Play("e5 Nf3");
