@@ -206,18 +206,19 @@ int TrySetBoardFromFEN(SearchBlock* block, int count, char args[][128], int from
     const int limit = from_stored ? static_cast<int>(sizeof initial_fen) : kWordSize;
     const int length = static_cast<int>(strnlen(quoted, limit));
     PrintMasked(4095, "bad string = \"%.*s\"\n", length, quoted);
-    // A faulty stored start text must not be parsed again.
-    if (from_stored)
-      SetStandardPosition(block);
-    else
-      SetInitialPosition(block);
+    // The standard array, as the message says, never the stored start: after
+    // a "setboard" the stored start is the position the refused text was
+    // meant to replace, and a faulty stored text must not be parsed again.
+    // The game no longer starts from the stored text either.
+    if (!from_stored) initial_fen[0] = 0;
+    SetStandardPosition(block);
     PrintMasked(4095, "Illegal position, using normal initial chess position\n");
-    return 0;
+  } else {
+    if (log_file) PrintBoard(log_file, position);
+    block->rep_index[black] = block->rep_index[white] = 0;
+    status.rule50 = 0;
   }
-
-  if (log_file) PrintBoard(log_file, position);
-  block->rep_index[black] = block->rep_index[white] = 0;
-  status.rule50 = 0;
+  // A new position either way: nothing learned in the old one applies.
   if (!from_stored) {
     last_mate_score = 0;
     ClearKillersAndRepetition();
@@ -227,7 +228,7 @@ int TrySetBoardFromFEN(SearchBlock* block, int count, char args[][128], int from
     block->pv[0].pathd = 0;
     moves_out_of_book = 0;
   }
-  return 1;
+  return !faults;
 }
 
 void SetBoardFromFEN(SearchBlock* block, int count, char args[][128], int from_stored) {

@@ -64,6 +64,10 @@ struct AnnotationRun {
   // The depth of the best line searched in the current position, 0 when
   // none was searched there.
   int best_depth;
+  // The game's Result tag, kept from its head: a game whose move text ends
+  // without a result is over only when the next game's first tag line has
+  // been read, and the tags are then the next game's.
+  char result[kResultSize];
 };
 
 // The settings a run changes, put back when it ends.
@@ -207,6 +211,7 @@ void WriteSideNote(const AnnotationRun& run, bool in_comment) {
 
 void WriteGameHead(AnnotationRun& run) {
   FILE* out = run.out;
+  SetTagText(run.result, kResultSize, pgn_result);
   if (run.form == kLatexForm) {
     fprintf(out, "\\textbf{\\sc %s %s -- %s %s}%s\n", Escaped(run, pgn_white),
             Escaped(run, pgn_white_elo), Escaped(run, pgn_black), Escaped(run, pgn_black_elo),
@@ -235,7 +240,7 @@ void WriteGameHead(AnnotationRun& run) {
 
 void WriteGameEnd(AnnotationRun& run) {
   FILE* out = run.out;
-  fprintf(out, "\n       %s %s\n", Escaped(run, pgn_result), run.eol);
+  fprintf(out, "\n       %s %s\n", Escaped(run, run.result), run.eol);
   if (run.form == kHtmlForm) fprintf(out, "%s\n", run.eol);
   if (run.form != kLatexForm) return;
   WriteLatexDiagram(search_blocks[0], side_to_move, out);

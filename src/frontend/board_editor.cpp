@@ -81,9 +81,11 @@ void FinishEditing(SearchBlock* block) {
   if (CheckPositionLegality(block)) {
     SetStandardPosition(block);
     PrintMasked(4095, "Illegal position, using normal initial chess position\n");
-    return;
+  } else if (log_file) {
+    PrintBoard(log_file, block->position);
   }
-  if (log_file) PrintBoard(log_file, block->position);
+  // The initial position that replaces a refused one is as new a game
+  // position as the edited one.
   move_number = 1;
   block->rep_index[white] = block->rep_index[black] = 0;
   moves_out_of_book = 0;

@@ -23,6 +23,13 @@ char pgn_result[kResultSize] = "*";
 
 void SetTagText(char* tag, int size, const char* text) { snprintf(tag, size, "%s", text); }
 
+void ClearGameTags() {
+  for (char* text : {pgn_event, pgn_site, pgn_round, pgn_date, pgn_white, pgn_white_elo, pgn_black,
+                     pgn_black_elo})
+    text[0] = 0;
+  SetTagText(pgn_result, kResultSize, "*");
+}
+
 int CurrentSlot() { return SlotOfHalfMove(move_number, side_to_move); }
 
 int SlotOfHalfMove(int number, int side) {

@@ -31,6 +31,11 @@ extern char pgn_result[kResultSize];  // "1-0", "0-1", "1/2-1/2" or "*" (initial
 // Copies text into a tag buffer of size bytes, cut to fit.
 void SetTagText(char* tag, int size, const char* text);
 
+// The tags of a game read from a file before its own tag lines are taken:
+// every text empty and the result unknown ("*"), so that nothing of another
+// game (players, result) is taken for this one's.
+void ClearGameTags();
+
 // The slot of the half-move about to be played: 2 x move_number - side_to_move
 // - 1, which is also the number of half-moves played so far.
 int CurrentSlot();

@@ -31,6 +31,11 @@ int carry_length = 0;
 // The last piece ended without a line feed: the next piece continues the
 // same line and is not counted again.
 bool line_continues = false;
+// A tag line was read since the last move-text token: further tag lines
+// belong to the same game. The first tag line after move text (or after a
+// reset) begins a game, which must not keep the tags of the game before it.
+// Text in brackets (a comment between tags) ends no tag section.
+bool in_tag_section = false;
 
 bool IsLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
@@ -288,6 +293,7 @@ int ReadPgnToken(FILE* file, int mode) {
     pgn_line[0] = 0;
     carry_length = 0;
     line_continues = false;
+    in_tag_section = false;
     return 0;
   }
   if (mode == -2) return pgn_line_number;
@@ -304,6 +310,8 @@ int ReadPgnToken(FILE* file, int mode) {
       if (!ReadReaderLine(file)) return -1;
       const char* first = pgn_line + strspn(pgn_line, kBlanks);
       if (first[0] == '[') {
+        if (!in_tag_section) ClearGameTags();
+        in_tag_section = true;
         if (TakeTagLine(first)) return 1;
         continue;
       }
@@ -320,6 +328,7 @@ int ReadPgnToken(FILE* file, int mode) {
       if (IsLetter(token[0]) || strchr(token, '-')) {
         snprintf(command_line, kCommandLineSize, "%s", token);
         pgn_play_value = PlayValueAfterMove();
+        in_tag_section = false;
         return 0;
       }
       continue;

@@ -217,9 +217,13 @@ TEST_F(FenTest, StoredStartPosition) {
   EXPECT_EQ(block->status[0].castle[white], 2);
   EXPECT_NE(stored_key, initial_key);
 
+  // A refused record gives the standard array, as its message says, not the
+  // stored start, and the game no longer starts from the stored text.
   const std::string output = Set("8/8/8/8/8/8/8/8 w - -");
   EXPECT_NE(output.find("bad string = \"8/8/8/8/8/8/8/8\"\n"), std::string::npos);
-  EXPECT_EQ(block->position.hash_key, stored_key);
+  EXPECT_EQ(block->position.hash_key, initial_key);
+  EXPECT_EQ(block->status[0].castle[black], 3);
+  EXPECT_STREQ(initial_fen, "");
 
   std::strcpy(initial_fen, "4k3/8/8/8/8/8/8/4K3 w KQ -");
   testing::internal::CaptureStdout();

@@ -71,6 +71,27 @@ TEST_F(BookTest, GamesGroupIntoRecordsWithCountsAndResults) {
   EXPECT_EQ(e5_record->status, ((0x80u | 0x20u) << 24) | 2);
 }
 
+// A game without a Result tag has no result, whatever the game before had.
+TEST_F(BookTest, AGameWithoutAResultTagKeepsNoResultOfTheGameBefore) {
+  const std::string pgn = Game("1-0", "1. e4 e5") +
+                          "[Event \"t\"]\n[Site \"here\"]\n\n1. d4 d5\n\n" +
+                          Game("0-1", "1. c4 c5") + "[Event \"t\"]\n\n1. Nf3 Nf6\n\n";
+  const std::string out = Build("book.bin", pgn, "40");
+  EXPECT_NE(out.find("parsed 8 moves (4 games)."), std::string::npos) << out;
+  OpenAsMainBook("book.bin");
+  const auto start = ClusterOf(book_file);
+  const struct {
+    const char* move;
+    uint32_t status_byte;
+  } cases[] = {{"e4", 0x80}, {"d4", 0x80 | 0x20}, {"c4", 0x20}, {"Nf3", 0x80 | 0x20}};
+  for (const auto& c : cases) {
+    SetPosition("");
+    const BookRecord* record = Find(start, PlayMoves({c.move}));
+    ASSERT_NE(record, nullptr) << c.move;
+    EXPECT_EQ(record->status >> 24, c.status_byte) << c.move;
+  }
+}
+
 TEST_F(BookTest, StartBookStoresTheOrOfPlayWeightsKeptToSevenBits) {
   const std::string pgn = Game("1-0", "1. e4 {play 64} e5") + Game("1-0", "1. e4 {play 32} e5") +
                           Game("1-0", "1. d4 {play 200} d5") + Game("1-0", "1. c4 {play -5} c5");

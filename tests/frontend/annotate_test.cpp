@@ -123,6 +123,32 @@ TEST_F(AnnotateTest, ManyGamesMakeOneDocumentOfEachForm) {
   EXPECT_NE(tex.find("\\begin{mainline}{0-1}{Brenok v23.8}\n"), std::string::npos);
 }
 
+// Each game's head and end show its own tags: those it lacks are empty, never
+// the game before's, and a game whose moves end without a result keeps the
+// result of its tag, though the next game's tags have begun.
+TEST_F(AnnotateTest, EachGameShowsOnlyItsOwnTags) {
+  const std::string games = std::string(kBlunderGame) + "\n" +
+                            "[Event \"Third\"]\n[Result \"1-0\"]\n\n1. c4 c5\n\n" + kQuietGame;
+  Annotate(games, "w 1 0.5 10");
+  const std::string can = Output(".can");
+  struct {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"the second game's head",
+       "[Event \"Third\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"\"]\n[White \"\"]\n"
+       "[WhiteElo \"\"]\n[Black \"\"]\n[BlackElo \"\"]\n[Result \"1-0\"]\n"},
+      {"the second game's end, before the third game", "\n       1-0 \n[Event \"Second\"]"},
+      {"the third game's head",
+       "[Event \"Second\"]\n[Site \"\"]\n[Date \"\"]\n[Round \"\"]\n[White \"Carter\"]\n"
+       "[WhiteElo \"\"]\n[Black \"Dunn\"]\n[BlackElo \"\"]\n[Result \"1/2-1/2\"]\n"},
+      {"the third game's end", "\n       1/2-1/2 \n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_NE(can.find(c.text), std::string::npos) << c.name << "\n" << can;
+  EXPECT_EQ(Count(can, "Room {3}"), 1) << "the first game's site, in its head alone\n" << can;
+}
+
 TEST_F(AnnotateTest, SuggestedMovesOfTheGameTextAreSearched) {
   const std::string console = Annotate(kQuietGame, "b 1 9 10");
   const std::string can = Output(".can");

@@ -2,6 +2,7 @@
 // and as an xboard/winboard interface hears it through pipes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -349,6 +350,29 @@ TEST(InterfaceGameTest, RefusedLineRunsAfterTheMove) {
   game.Until("\nmove ");
   const std::string move = game.RestOfLine();
   EXPECT_TRUE(move == "Kg1" || move == "Kg2" || move == "Kh2") << move << "\n" << game.Output();
+  EXPECT_EQ(game.Quit(), 0);
+}
+
+// After a refused "setboard" the engine plays from the initial position it
+// announces, not from the position before: White's first move.
+TEST(InterfaceGameTest, RefusedSetboardPlaysFromTheInitialPosition) {
+  ScratchDirectory scratch("brenok-game");
+  Game game(scratch, false);
+  ASSERT_TRUE(StartInterface(game, "sd 2"));
+  game.Send("force");
+  // Black to move, with only king moves.
+  game.Send("setboard 7k/8/8/8/8/8/8/K6R b - -");
+  game.Send("setboard 8/8/8/8/8/8/8/K7 w - -");
+  game.Until("Illegal position, using normal initial chess position\n");
+  game.Send("go");
+  game.Until("\nmove ");
+  const std::string move = game.RestOfLine();
+  const std::vector<std::string> first_moves = {"a3", "a4", "b3",  "b4",  "c3",  "c4", "d3",
+                                                "d4", "e3", "e4",  "f3",  "f4",  "g3", "g4",
+                                                "h3", "h4", "Na3", "Nc3", "Nf3", "Nh3"};
+  EXPECT_NE(std::find(first_moves.begin(), first_moves.end(), move), first_moves.end())
+      << move << "\n"
+      << game.Output();
   EXPECT_EQ(game.Quit(), 0);
 }
 

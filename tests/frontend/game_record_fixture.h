@@ -79,6 +79,16 @@ class GameRecordTest : public testing::Test {
     SetTagText(pgn_result, kResultSize, "*");
   }
 
+  // The nine tag texts as "Event|Site|Date|Round|White|WhiteElo|Black|
+  // BlackElo|Result".
+  static std::string TagTexts() {
+    std::string all = pgn_event;
+    for (const char* text : {pgn_site, pgn_date, pgn_round, pgn_white, pgn_white_elo, pgn_black,
+                             pgn_black_elo, pgn_result})
+      all += std::string("|") + text;
+    return all;
+  }
+
   // Runs line through the interpreter and returns its result and output.
   CommandRun Run(const std::string& line) {
     snprintf(command_line, kCommandLineSize, "%s", line.c_str());

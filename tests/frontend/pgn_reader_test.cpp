@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "frontend/game_record_fixture.h"
 
@@ -122,6 +123,47 @@ TEST_F(PgnReaderTest, TagsAreMatchedByTheirWholeName) {
   Open("[WhiteFideId \"12345\"]\n");
   EXPECT_EQ(ReadPgnToken(file_, 0), 1);
   EXPECT_STREQ(command_line, "[WhiteFideId \"12345\"]");
+}
+
+// Each game of a file starts with empty tags and an unknown result: a tag
+// the game lacks is never the one of the game before it, nor the engine's.
+TEST_F(PgnReaderTest, EachGameHasOnlyItsOwnTags) {
+  Open(
+      "[Event \"First\"]\n[Site \"Hall\"]\n[Date \"2001.02.03\"]\n[Round \"1\"]\n"
+      "[White \"Able\"]\n[WhiteElo \"2500\"]\n[Black \"Baker\"]\n[BlackElo \"2400\"]\n"
+      "[Result \"1-0\"]\n\n1. e4 e5 1-0\n\n"
+      // Only two tags, and no result.
+      "[Event \"Second\"]\n[White \"Carter\"]\n\n1. d4 d5 *\n\n"
+      // A comment between its tags does not split them into two games.
+      "[Black \"Dunn\"]\n{ a note }\n[Result \"0-1\"]\n\n1. c4 0-1\n\n"
+      // Its moves begin with a variation.
+      "[Event \"Fourth\"]\n\n(1. a4) 1. h4 *\n");
+  std::vector<std::string> games;
+  bool after_tags = false;
+  for (int guard = 0; guard < 1000; guard++) {
+    const int code = ReadPgnToken(file_, 0);
+    if (code < 0) break;
+    if (code == 0 && after_tags) games.push_back(TagTexts());
+    after_tags = code == 1;
+  }
+  const std::vector<std::string> expected = {
+      "First|Hall|2001.02.03|1|Able|2500|Baker|2400|1-0",
+      "Second||||Carter||||*",
+      "||||||Dunn||0-1",
+      "Fourth||||||||*",
+  };
+  EXPECT_EQ(games, expected);
+
+  // The engine's own tags stand until a file's game brings tags of its own;
+  // then that game's tags alone count.
+  Open("1. e4 e5\n");
+  Tokens(0);
+  EXPECT_EQ(TagTexts(), "Fourth||||||||*") << "a plain move list has no tags";
+  SetTagText(pgn_white, kTagSize, "unknown");
+  SetTagText(pgn_black, kTagSize, "Brenok 23.8");
+  Open("[White \"Eve\"]\n\n1. e4 *\n");
+  Tokens(0);
+  EXPECT_EQ(TagTexts(), "||||Eve||||*");
 }
 
 TEST_F(PgnReaderTest, LongInputIsCutNotOverrun) {

@@ -64,6 +64,73 @@ TEST_F(PositionCommandTest, SetboardWithBlackToMoveRecordsWhitesPass) {
       << game;
 }
 
+// A refused position gives the standard initial one, whatever position the
+// game stood at before: its men, White to move at move 1 with every castling
+// right, no en-passant square, fresh counters, and a game that now starts
+// there.
+TEST_F(PositionCommandTest, ARefusedPositionIsTheInitialOne) {
+  const std::string initial_board = Run("display").out;
+  const u64 initial_key = block_->position.hash_key;
+  constexpr char kFallback[] = "Illegal position, using normal initial chess position\n";
+  struct {
+    const char* name;
+    const char* line;
+    const char* editor_lines;  // for "edit"
+  } cases[] = {
+      {"nine men on a rank", "setboard 4k3/pppppppppp/8/8/8/8/8/4K3 w - -", nullptr},
+      {"a digit past the rank's end", "setboard 4k3/8/8/8/4P4/8/8/4K3 w - -", nullptr},
+      {"bad side to move", "setboard 4k3/8/8/8/8/8/8/4K3 x - -", nullptr},
+      {"no side to move", "4k3/8/8/8/8/8/8/4K3", nullptr},
+      {"bad castling letter", "setboard 4k3/8/8/8/8/8/8/4K3 w Kx -", nullptr},
+      {"castling against the board", "setboard 4k3/8/8/8/8/8/8/4K3 w K -", nullptr},
+      {"unreadable en-passant word", "setboard 4k3/8/8/8/8/8/8/4K3 w - z9", nullptr},
+      {"en passant without its pawn", "setboard 4k3/8/8/8/8/8/8/4K3 w - e6", nullptr},
+      {"en passant onto a man", "setboard 4k3/8/4n3/4pP2/8/8/8/4K3 w - e6", nullptr},
+      {"no black king", "setboard 8/8/8/8/8/8/8/4K3 w - -", nullptr},
+      {"two white kings", "setboard 4k3/8/8/8/8/8/8/3KK3 w - -", nullptr},
+      {"a pawn on the first rank", "setboard 4k3/8/8/8/8/8/8/P3K3 w - -", nullptr},
+      {"ten white pawns", "setboard 4k3/8/8/PP6/PPPPPPPP/8/8/4K3 w - -", nullptr},
+      {"the side not to move in check", "4k3/8/8/8/8/8/8/4R1K1 w - -", nullptr},
+      {"an edited board without a black king", "edit", "#\nKe1\n.\n"},
+  };
+  for (const auto& c : cases) {
+    // A game away from the start: Black moved from a stored start with
+    // Black's castling rights and an en-passant square, White to move at 2.
+    Run("setboard r3k2r/8/8/8/3pP3/8/8/4K3 b kq e3");
+    Play("dxe3");
+    ASSERT_EQ(side_to_move, white) << c.name;
+    ASSERT_EQ(move_number, 2) << c.name;
+    moves_out_of_book = 5;
+    last_mate_score = 300;
+    CommandRun run;
+    if (c.editor_lines) {
+      command_test::CommandFileInput input(c.editor_lines);
+      run = Run(c.line);
+    } else {
+      run = Run(c.line);
+    }
+    EXPECT_NE(run.out.find(kFallback), std::string::npos) << c.name << "\n" << run.out;
+    EXPECT_EQ(Fen(), kStart) << c.name;
+    EXPECT_STREQ(initial_fen, kStart) << c.name;
+    EXPECT_EQ(Run("display").out, initial_board) << c.name;
+    EXPECT_EQ(block_->position.hash_key, initial_key) << c.name;
+    EXPECT_EQ(DifferenceFromRecomputed(block_, 0), "") << c.name;
+    EXPECT_EQ(side_to_move, white) << c.name;
+    EXPECT_EQ(move_number, 1) << c.name;
+    EXPECT_EQ(block_->status[0].rule50, 0) << c.name;
+    EXPECT_EQ(block_->rep_index[white], 0) << c.name;
+    EXPECT_EQ(block_->rep_index[black], 0) << c.name;
+    EXPECT_EQ(moves_out_of_book, 0) << c.name;
+    if (!c.editor_lines) {
+      EXPECT_EQ(last_mate_score, 0) << c.name;
+    }
+    // The game goes on from there: White's first move, recorded as such.
+    Play("e4");
+    EXPECT_EQ(Slot(0), "e4") << c.name;
+    EXPECT_EQ(Fen(), "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -") << c.name;
+  }
+}
+
 TEST_F(PositionCommandTest, UsageLines) {
   struct {
     const char* line;
@@ -515,6 +582,41 @@ TEST_F(ReadCommandTest, ReadTakesOneGameOfAFile) {
   EXPECT_EQ(move_number, 2);
   const std::string got = Fen();
   EXPECT_EQ(got, Reference("e4 e5"));
+}
+
+// A game read after another has its own tags only: those it lacks are
+// empty and its result unknown, never the last game's, also when the file's
+// next game has them.
+TEST_F(ReadCommandTest, ReadKeepsNoTagOfTheGameBefore) {
+  const std::string opera = TempPath("opera.pgn");
+  WriteFile(opera, kOperaGame);
+  struct {
+    const char* name;
+    const char* file;
+    const char* tags;
+  } cases[] = {
+      {"a game with two tags", "[Event \"Blitz\"]\n[Black \"Eve\"]\n\n1. e4 e5 *\n",
+       "Blitz||||||Eve||*"},
+      {"the first of two games, whose second has the tags it lacks",
+       "[Event \"One\"]\n\n1. e4 *\n\n[Event \"Two\"]\n[White \"Zed\"]\n[Result \"1-0\"]\n\n"
+       "1. d4 1-0\n",
+       "One||||||||*"},
+  };
+  for (const auto& c : cases) {
+    Run("read " + opera);
+    ASSERT_EQ(TagTexts(),
+              "Casual game|Paris FRA|1858.??.??|?|Paul Morphy||Duke Karl / Count "
+              "Isouard||1-0")
+        << c.name;
+    const std::string path = TempPath("game.pgn");
+    WriteFile(path, c.file);
+    Run("read " + path);
+    EXPECT_EQ(TagTexts(), c.tags) << c.name;
+    // "savegame" and "tags" write them so.
+    const std::string tags = Run("tags").out;
+    EXPECT_NE(tags.find("[White \"\"]\n"), std::string::npos) << c.name << "\n" << tags;
+    EXPECT_NE(tags.find("[Result \"*\"]\n"), std::string::npos) << c.name << "\n" << tags;
+  }
 }
 
 TEST_F(ReadCommandTest, ReadStartsFromAStoredStartWithBlackToMove) {

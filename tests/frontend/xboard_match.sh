@@ -1,8 +1,10 @@
 #!/bin/bash
 # Brenok against a peer engine under a real xboard: short games at a fast
-# time control, with pondering off and on. Every game must end with a result,
-# and Brenok must make no illegal move, lose no game on time and print no
-# protocol error.
+# time control, with pondering off and on. Every game must end with a result
+# played out on the board: no game may be lost on time or forfeited (an
+# invalid move, a false claim) by either side, and Brenok must print no
+# protocol error. xboard calls every flag that falls, and the user's
+# ~/.xboardrc is left as it was.
 #
 # usage: xboard_match.sh BRENOK [WORK_DIR]
 # With XBOARD_MATCH_BOOK naming a book file, Brenok plays with it as its
@@ -134,42 +136,76 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Checks one match's PGN for games without a result and for games Brenok
-# lost on time or by an illegal move or a false claim; prints one line per
-# game.
+# Checks one match's PGN for games without a result and for games that
+# ended on time or by a forfeit (xboard's termination comments, as it writes
+# them: "White wins on time", "Xboard: Forfeit due to invalid move: ...",
+# "False win claim: ...", and "xboard exit" for a game cut off unfinished);
+# prints one line per game.
 check_games() {
   local label=$1 pgn=$2
   awk -v label="$label" -v want="$games" '
-    function finish() {
+    function finish(   text) {
       if (!in_game) return
-      brenok_white = white ~ /^Brenok/
-      lost = (brenok_white && result == "0-1") || (!brenok_white && result == "1-0")
+      # The last brace comment of the move text is the termination; the text
+      # is joined first, as a comment may be wrapped over two lines.
+      comment = ""
+      text = moves
+      while (match(text, /\{[^}]*\}/)) {
+        comment = substr(text, RSTART, RLENGTH)
+        text = substr(text, RSTART + RLENGTH)
+      }
       printf "  %s game %d: %s-%s %s %s\n", label, count, white, black, result, comment
       if (result !~ /^(1-0|0-1|1\/2-1\/2)$/) { print "  BAD: no result"; bad++ }
-      if (lost && comment ~ /(on time|time forfeit|flag)/) { print "  BAD: Brenok lost on time"; bad++ }
-      if (lost && comment ~ /([Ii]llegal|[Ii]nvalid|[Ff]alse|[Ff]orfeit)/) {
-        print "  BAD: Brenok lost by a protocol fault"; bad++
+      if (comment ~ /(on time|time forfeit|[Ff]lag)/) { print "  BAD: a game lost on time"; bad++ }
+      if (comment ~ /([Ff]orfeit|[Ii]llegal|[Ii]nvalid|[Ff]alse)/) {
+        print "  BAD: a game forfeited by a protocol fault"; bad++
       }
+      if (comment ~ /xboard exit/) { print "  BAD: a game cut off unfinished"; bad++ }
       in_game = 0
     }
-    /^\[Event / { finish(); in_game = 1; count++; white = ""; black = ""; result = ""; comment = "" }
+    /^\[Event / { finish(); in_game = 1; count++; white = ""; black = ""; result = ""; moves = "" }
     /^\[White / { white = $0; sub(/^\[White "/, "", white); sub(/"\]$/, "", white) }
     /^\[Black / { black = $0; sub(/^\[Black "/, "", black); sub(/"\]$/, "", black) }
     /^\[Result / { result = $0; sub(/^\[Result "/, "", result); sub(/"\]$/, "", result) }
-    /^[^[]/ {
-      # The last brace comment of the move text is the termination.
-      line = $0
-      while (match(line, /\{[^}]*\}/)) {
-        comment = substr(line, RSTART, RLENGTH)
-        line = substr(line, RSTART + RLENGTH)
-      }
-    }
+    /^[^[]/ { moves = moves " " $0 }
     END {
       finish()
       if (count != want) { printf "  BAD: %d games recorded, %d played\n", count, want; bad++ }
       exit bad ? 1 : 0
     }
   ' "$pgn"
+}
+
+# xboard's last line "final score W-L-D" must count every game of the match:
+# a game left without a result is in none of the three.
+check_score() {
+  local score=$1
+  local counts
+  counts=$(echo "$score" | sed -n 's/.*final score \([0-9]*\)-\([0-9]*\)-\([0-9]*\).*/\1 \2 \3/p')
+  if [ -z "$counts" ]; then
+    echo "  the final score cannot be read"
+    return 1
+  fi
+  set -- $counts
+  if [ $(($1 + $2 + $3)) -ne "$games" ]; then
+    echo "  the final score counts $(($1 + $2 + $3)) games of $games"
+    return 1
+  fi
+  return 0
+}
+
+# The user's xboard settings file: xboard takes the home folder from the
+# user's account, not from $HOME.
+settings_file=$(getent passwd "$(id -u)" | cut -d: -f6)
+settings_file=${settings_file:-$HOME}/.xboardrc
+
+# A checksum of the user's xboard settings file, "absent" when there is none.
+settings_sum() {
+  if [ -e "$settings_file" ]; then
+    cksum <"$settings_file"
+  else
+    echo absent
+  fi
 }
 
 # Lines Brenok sent that an interface reads as a protocol fault ("Error
@@ -207,10 +243,16 @@ run_match() {
   [ -n "$book" ] && cp "$book" "$dir/book.bin"
   local start=()
   [ -n "$positions" ] && start=(-loadPositionFile "$positions" -loadPositionIndex "$position_index")
+  # xboard would write this run's settings (its game file, its folders)
+  # into the user's ~/.xboardrc on exit, and without calling flags a game
+  # whose clock runs out would go on until the match limit.
+  local settings_before
+  settings_before=$(settings_sum)
   DISPLAY=$display xboard -noGUI -fcp "$engine${engine_args:+ $engine_args}" -fd "$dir" \
     -scp "$peer" -sd "$dir" "${start[@]}" \
     -matchGames "$games" -tc "$time_control" -inc "$increment" -ponderNextMove "$ponder" \
     -saveGameFile "$dir/games.pgn" -xexit -debugMode true -nameOfDebugFile "$dir/debug.txt" \
+    -saveSettingsOnExit false -autoCallFlag true \
     >"$dir/xboard.out" 2>&1 &
   xboard_pid=$!
   local waited=0
@@ -229,6 +271,7 @@ run_match() {
   score=$(grep -a -E 'final score' "$dir/xboard.out" | tail -1)
   if [ -n "$score" ]; then
     echo "  $score"
+    check_score "$score" || fail "$label" "the final score does not count every game"
   else
     fail "$label" "xboard printed no final score"
     tail -5 "$dir/xboard.out" | sed 's/^/  xboard: /'
@@ -244,6 +287,16 @@ run_match() {
     echo "  book moves played by Brenok: $played"
     [ "$played" -gt 0 ] || fail "$label" "Brenok played no move from its book"
   fi
+  # A change that names this match's folder is xboard's own save of this
+  # run; another program (an xboard the user ran meanwhile) may change the
+  # file too, which is no fault of the test.
+  if [ "$(settings_sum)" != "$settings_before" ]; then
+    if grep -q -F "$dir/" "$settings_file" 2>/dev/null; then
+      fail "$label" "xboard saved this match's settings into $settings_file"
+    else
+      echo "  note: $settings_file was changed during the match, not by it"
+    fi
+  fi
   if [ -s "$dir/debug.txt" ]; then
     check_protocol "$dir/debug.txt" || fail "$label" "Brenok sent a protocol fault"
   else
@@ -258,5 +311,5 @@ if [ "$failures" -ne 0 ]; then
   echo "FAILED: $failures problem(s); the games, xboard's output and the protocol logs are in $work"
   exit 1
 fi
-echo "PASSED: every game ended with a result, with no illegal move, time loss or protocol fault"
+echo "PASSED: every game ended with a result on the board, with no time loss, forfeit or protocol fault"
 exit 0
