@@ -16,8 +16,7 @@
 #include "epd/epd_command_fixture.h"
 #include "epd/kit/kit_strings.h"
 #include "frontend/game_record.h"
-#include "support/full_disk.h"
-#include "support/piped_stdout.h"
+#include "support/full_disk_command.h"
 
 namespace {
 
@@ -203,18 +202,7 @@ TEST_F(EpdFilesTest, EveryWriterKeepsTheOldFileOnAFullDiskAndLeavesTheEnginesFil
       Write("games.pgn", old_contents);
       std::string line = writer.line;
       line.replace(line.find('@'), 1, target);
-      snprintf(command_line, kCommandLineSize, "%s", line.c_str());
-      // The log would be cut short too; its own report of that is another
-      // test's.
-      FILE* log = log_file;
-      log_file = nullptr;
-      PipedStdout piped;
-      {
-        FullDisk full(16);
-        ExecuteCommand(block_);
-      }
-      const std::string out = piped.Finish();
-      log_file = log;
+      const std::string out = RunOnAFullDisk(block_, line);
       EXPECT_EQ(out, "ERROR.  unable to write " + target + ": " + strerror(EFBIG) + "\n" +
                          Fault(writer.word));
       EXPECT_EQ(Read("games.pgn"), old_contents);

@@ -20,8 +20,7 @@
 #include "frontend/input.h"
 #include "frontend/output.h"
 #include "frontend/scratch_directory.h"
-#include "support/full_disk.h"
-#include "support/piped_stdout.h"
+#include "support/full_disk_command.h"
 
 namespace {
 
@@ -182,18 +181,7 @@ TEST_F(NamedFileTest, EveryWriterKeepsTheOldFileOnAFullDiskAndLeavesTheEnginesFi
     command_test::WriteFile(target, old_contents);
     std::string line = writer.line;
     line.replace(line.find('%'), 1, target);
-    snprintf(command_line, kCommandLineSize, "%s", line.c_str());
-    // The log would be cut short too; its own report of that is another
-    // test's.
-    FILE* log = log_file;
-    log_file = nullptr;
-    PipedStdout piped;
-    {
-      FullDisk full(16);
-      ExecuteCommand(block_);
-    }
-    const std::string out = piped.Finish();
-    log_file = log;
+    const std::string out = RunOnAFullDisk(block_, line);
     EXPECT_NE(out.find("ERROR.  unable to write " + target + ": " + strerror(EFBIG) + "\n"),
               std::string::npos)
         << out;
