@@ -36,39 +36,25 @@ bool EngineCanTakeEnPassant(const int8_t board[64], int square, int wtm) {
 }
 
 // The engine's stored start (initial_fen) or the initial array becomes the
-// kit position, with the clocks of a game's start: those stored after the
-// four position fields when a loaded record gave them, else 0 and 1.
-// first_slot is the game-file slot of the game's first half-move (0 for a
-// game from move 1, whose Black start stands behind White's pass). false
-// when the stored text does not read.
+// kit position, with the clocks of the game's start; first_slot is the
+// game-file slot of its first half-move (both as the front end reads the
+// stored start). false when the stored text does not read.
 bool SetKitToGameStart(int* first_slot) {
   EPDClearHistory();
-  *first_slot = 0;
+  const GameStart start = StoredGameStart();
+  *first_slot = start.first_slot;
   if (!initial_fen[0]) {
     SetKitInitialArray();
     return true;
   }
-  const char* clocks = initial_fen;
-  for (int field = 0; field < 4; field++) {
-    clocks += strspn(clocks, " ");
-    clocks += strcspn(clocks, " ");
-  }
   char fields[sizeof initial_fen];
-  snprintf(fields, sizeof fields, "%.*s", static_cast<int>(clocks - initial_fen), initial_fen);
+  snprintf(fields, sizeof fields, "%.*s", start.fields_length, initial_fen);
   EPDRecord* record = EPDDecodeRecord(fields);
   if (!record) return false;
   EPDSetCurrentFromRecord(record);
   EPDReleaseRecord(record);
-  int halfmoves = 0, number = 1;
-  if (sscanf(clocks, "%d %d", &halfmoves, &number) != 2 || halfmoves < 0 || number < 1 ||
-      number > kMaxMoveNumber) {
-    halfmoves = 0;
-    number = 1;
-  } else {
-    *first_slot = SlotOfHalfMove(number, EGActiveColorToWtm(EPDCurrentEnvironment.active_colour));
-  }
-  EPDCurrentEnvironment.halfmove_clock = static_cast<int16_t>(halfmoves);
-  EPDCurrentEnvironment.fullmove_number = static_cast<int16_t>(number);
+  EPDCurrentEnvironment.halfmove_clock = static_cast<int16_t>(start.halfmoves);
+  EPDCurrentEnvironment.fullmove_number = static_cast<int16_t>(start.number);
   return EPDIsLegalPosition() == 1;
 }
 

@@ -480,6 +480,9 @@ void StartGame(AnnotationRun& run, const SavedSettings& saved) {
   // A FEN tag of the game before changed the stored start; a game without
   // one starts where the games did before the command.
   snprintf(initial_fen, sizeof initial_fen, "%s", saved.start_fen);
+  // Its moves are numbered, and recorded, from move 1: the clocks of a
+  // record the stored start was loaded from would place them elsewhere.
+  initial_fen[StoredGameStart().fields_length] = 0;
   SetInitialPosition(block);
   block->status[1] = block->status[0];
   side_to_move = white;

@@ -132,9 +132,26 @@ void PlayRecordedMove(SearchBlock* block, Move move, const char* text) {
   side_to_move = Flip(side_to_move);
 }
 
-// Replays the game file's slots 0 to last from the game's start position.
-void ReplayGameFile(SearchBlock* block, int last) {
-  for (int slot = 0; slot <= last; slot++) {
+// Sets the game's start: its position and fifty-move count, the side to
+// move and the move number of its first slot, and the clocks at the first
+// control. A game from move 1 begins with White at slot 0 even when its
+// position has Black to move: White's pass stands there. The side to move
+// of the start position is returned.
+int SetGameStart(SearchBlock* block) {
+  const GameStart start = StoredGameStart();
+  SetInitialPosition(block);
+  KeepVariantRules(block);
+  const int position_side = side_to_move;
+  block->status[0].rule50 = static_cast<uint8_t>(std::min(start.halfmoves, 255));
+  side_to_move = start.first_slot % 2 ? black : white;
+  move_number = start.first_slot / 2 + 1;
+  StartClocksAtFirstControl();
+  return position_side;
+}
+
+// Replays the game file's slots first to last from the game's start.
+void ReplayGameFile(SearchBlock* block, int first, int last) {
+  for (int slot = first; slot <= last; slot++) {
     char text[kSlotTextSize];
     ReadGameSlot(slot, text);
     if (strcmp(text, "pass")) {
@@ -200,17 +217,12 @@ bool IsGameResult(const char* token) {
   return !strcmp(token, "1-0") || !strcmp(token, "0-1") || !strcmp(token, "1/2-1/2");
 }
 
-// Starts the game record anew at its start position: White moves first
-// unless the stored start has Black to move, whose first half-move is then
-// preceded by White's pass, as "setboard" records it.
+// Starts the game record anew at its start position: at move 1 White
+// moves first unless the stored start has Black to move, whose first
+// half-move is then preceded by White's pass, as "setboard" records it.
 void RestartGameRecord(SearchBlock* block) {
-  SetInitialPosition(block);
-  KeepVariantRules(block);
-  const int start_side = side_to_move;
-  side_to_move = white;
-  move_number = 1;
-  StartClocksAtFirstControl();
-  if (start_side == black) RecordPass();
+  const int start_side = SetGameStart(block);
+  if (start_side != side_to_move) RecordPass();
 }
 
 }  // namespace
@@ -368,19 +380,16 @@ int CommandReset(SearchBlock* block) {
   ClearExpectedLine();
   last_mate_score = 0;
   game_over = 0;
+  const int first_slot = FirstGameSlot();
   if (target == 0) {
-    move_number = 1;
+    move_number = first_slot / 2 + 1;
     return kCommandDone;
   }
   root_wtm = Flip(side);
-  SetInitialPosition(block);
-  KeepVariantRules(block);
-  side_to_move = white;
-  move_number = 1;
-  StartClocksAtFirstControl();
+  SetGameStart(block);
   // Up to just before the half-move of move `target` by the side that was
-  // to move.
-  ReplayGameFile(block, 2 * target - side - 2);
+  // to move; a move before the game's first goes back to its start.
+  ReplayGameFile(block, first_slot, 2 * target - side - 2);
   moves_out_of_book = 0;
   Say("NOTICE: %d moves to next time control\n", tc_moves_remaining[root_wtm]);
   return kCommandDone;
@@ -394,6 +403,9 @@ int CommandRemove(SearchBlock* block) {
 
 int CommandUndo(SearchBlock* block) {
   if (side_to_move == white && move_number == 1) return kCommandDone;
+  // Nor before the first half-move of a game that started later.
+  const int first_slot = FirstGameSlot();
+  if (first_slot > 0 && CurrentSlot() <= first_slot) return kCommandDone;
   side_to_move = Flip(side_to_move);
   if (side_to_move == black) move_number--;
   RunBuiltLine(block, "reset %d", move_number);
@@ -553,14 +565,18 @@ int CommandHistory(SearchBlock* block) {
   printf("    white       black\n");
   const GameView game = CurrentGameView(block);
   const int played = game.CurrentSlot();
-  for (int slot = 0; slot < played; slot++) {
+  const int first_slot = FirstGameSlot();
+  // A game that starts with Black's move of a later number.
+  if (first_slot % 2 == 1 && first_slot < played) printf("%3d  %-10s", first_slot / 2 + 1, "...");
+  for (int slot = first_slot; slot < played; slot++) {
     char text[kSlotTextSize];
     ReadGameSlot(slot, text);
     if (slot % 2 == 0) printf("%3d", slot / 2 + 1);
     printf("  %-10s", text);
     if (slot % 2 == 1) printf("\n");
   }
-  if (game.side_to_move == black) printf("  ...\n");
+  // A game not yet begun has no line to complete.
+  if (game.side_to_move == black && played > first_slot) printf("  ...\n");
   fflush(stdout);
   return kCommandDone;
 }

@@ -38,6 +38,30 @@ int SlotOfHalfMove(int number, int side) {
   return static_cast<int>(std::clamp<long long>(slot, INT_MIN, INT_MAX));
 }
 
+GameStart StoredGameStart() {
+  GameStart start = {0, 0, 1, 0};
+  // "savepos" leaves two blanks before a "-" castling field: the fields are
+  // runs of non-blanks.
+  const char* p = initial_fen;
+  bool black_to_move = false;
+  for (int field = 0; field < 4; field++) {
+    p += strspn(p, " ");
+    if (field == 1) black_to_move = *p == 'b';
+    p += strcspn(p, " ");
+  }
+  start.fields_length = static_cast<int>(p - initial_fen);
+  int halfmoves = 0, number = 1;
+  if (sscanf(p, "%d %d", &halfmoves, &number) != 2 || halfmoves < 0 || number < 1 ||
+      number > kMaxMoveNumber)
+    return start;
+  start.halfmoves = halfmoves;
+  start.number = number;
+  if (number > 1) start.first_slot = SlotOfHalfMove(number, black_to_move ? black : white);
+  return start;
+}
+
+int FirstGameSlot() { return StoredGameStart().first_slot; }
+
 namespace {
 
 // The slots as written, each as it stands in the file; an unwritten slot is
@@ -98,9 +122,9 @@ void StartGameRecord() {
 
 int RecordedSlots() {
   char text[kSlotTextSize];
-  int slots = 0;
-  while (slots < kMaxGameSlots && ReadGameSlot(slots, text)) slots++;
-  return slots;
+  int slot = FirstGameSlot();
+  while (slot < kMaxGameSlots && ReadGameSlot(slot, text)) slot++;
+  return slot;
 }
 
 namespace {
@@ -120,8 +144,8 @@ void WriteTag(FILE* out, const char* name, const char* value) {
 }
 
 // The stored start as a whole FEN record, as other programs read one: its
-// fields joined by single blanks, and the move counters of a game's start.
-void FormatFenTag(const char* stored, char* text, int size) {
+// fields joined by single blanks, and the clocks of the game's start.
+void FormatFenTag(const char* stored, const GameStart& start, char* text, int size) {
   char words[4][kArgSize] = {"", "", "-", "-"};
   const char* p = stored;
   for (int i = 0; i < 4; i++) {
@@ -132,7 +156,8 @@ void FormatFenTag(const char* stored, char* text, int size) {
              static_cast<int>(length < kArgSize ? length : kArgSize - 1), p);
     p += length;
   }
-  snprintf(text, size, "%s %s %s %s 0 1", words[0], words[1], words[2], words[3]);
+  snprintf(text, size, "%s %s %s %s %d %d", words[0], words[1], words[2], words[3], start.halfmoves,
+           start.number);
 }
 
 }  // namespace
@@ -156,15 +181,17 @@ void WriteTagLines(FILE* out) {
 }
 
 void WriteGameMoves(FILE* out, int number, int side) {
-  char first_slot[kSlotTextSize];
+  const GameStart start = StoredGameStart();
+  char first_text[kSlotTextSize];
   const int played = SlotOfHalfMove(number, side);
-  const bool starts_with_pass = (number >= 2 || side == black) &&
-                                ReadGameSlot(0, first_slot) && !strcmp(first_slot, "pass");
+  const bool starts_with_pass = start.first_slot == 0 && (number >= 2 || side == black) &&
+                                ReadGameSlot(0, first_text) && !strcmp(first_text, "pass");
   if (initial_fen[0]) {
-    // initial_fen keeps the two blanks of a "savepos" line without rights
-    // and no move counters; a reader of PGN wants the standard record.
-    char fen[4 * kArgSize + 8];
-    FormatFenTag(initial_fen, fen, sizeof fen);
+    // initial_fen keeps the two blanks of a "savepos" line without rights,
+    // and clocks only where a record loaded with them gave them; a reader
+    // of PGN wants the standard record.
+    char fen[4 * kArgSize + 32];
+    FormatFenTag(initial_fen, start, fen, sizeof fen);
     WriteTag(out, "FEN", fen);
     WriteTag(out, "SetUp", "1");
   } else if (starts_with_pass) {
@@ -181,10 +208,13 @@ void WriteGameMoves(FILE* out, int number, int side) {
     const int added = snprintf(line + length, room, format, value);
     length += added < room ? added : room - 1;
   };
-  int slot = 0;
+  int slot = start.first_slot;
   if (starts_with_pass) {
     append("%s", "1... ");
     slot = 1;
+  } else if (slot % 2 == 1 && slot < played) {
+    // A game that starts with Black's move of a later number.
+    append("%d... ", slot / 2 + 1);
   }
   for (; slot < played; slot++) {
     char text[kSlotTextSize];

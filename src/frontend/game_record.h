@@ -42,6 +42,23 @@ int CurrentSlot();
 // The same for any move number and side to move.
 int SlotOfHalfMove(int number, int side);
 
+// The game's start as the stored start (`initial_fen`) gives it. The four
+// position fields may be followed by the half-move clock and the move
+// number of a record loaded with its clocks; without them, or with numbers
+// no game has, the game starts at move 1 with no half-move counted.
+struct GameStart {
+  int fields_length;  // characters of initial_fen up to the end of its four fields
+  int halfmoves;
+  int number;
+  // The game-file slot of the game's first half-move. A game from move 1
+  // starts at slot 0, where White's pass stands before a Black start; a
+  // later one at the slot of its first half-move, with nothing below it.
+  int first_slot;
+};
+GameStart StoredGameStart();
+// StoredGameStart().first_slot: where every reader of the record begins.
+int FirstGameSlot();
+
 // Reads the word in slot into text (at most 9 characters); 0 when no game
 // file is open or the slot holds no word.
 int ReadGameSlot(int slot, char text[kSlotTextSize]);
@@ -54,8 +71,8 @@ void WriteGameSlot(int slot, const char* text);
 // memory are dropped and its writes are watched anew.
 void StartGameRecord();
 
-// The slots from slot 0 on that hold a word, up to the first empty one: the
-// half-moves that "reset" can replay.
+// The end of the record: the first empty slot from the game's first slot
+// on. The slots before it hold the half-moves that "reset" can replay.
 int RecordedSlots();
 
 // Writes the nine tag lines ("savegame" and "tags"): the tag texts, today's
@@ -65,5 +82,6 @@ void WriteTagLines(FILE* out);
 // Writes the rest of the game as PGN: the FEN and SetUp tags of a game that
 // does not start from the standard position with White to move, an empty
 // line, the moves of the game file in lines of 60 characters or more, and
-// the result. number and side are the game's move number and side to move.
+// the result, from the game's first slot and numbered from its first move.
+// number and side are the game's move number and side to move.
 void WriteGameMoves(FILE* out, int number, int side);

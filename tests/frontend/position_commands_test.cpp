@@ -332,6 +332,39 @@ TEST_F(PositionCommandTest, UndoAtTheStartAndResetWithoutAGameFile) {
   EXPECT_EQ(side_to_move, 0);
 }
 
+// The stored start may carry the clocks of a record after its four fields;
+// a game from move 1 (clocks absent, unreadable, or at move 1) starts at
+// slot 0, a later one at the slot of its first half-move.
+TEST_F(PositionCommandTest, TheStoredStartsClocksPlaceTheGamesFirstSlot) {
+  struct {
+    const char* name;
+    const char* stored;
+    int fields_length, halfmoves, number, first_slot;
+  } cases[] = {
+      {"the standard position", "", 0, 0, 1, 0},
+      {"four fields", "4k3/8/8/8/8/8/8/R3K3 w Q -", 26, 0, 1, 0},
+      {"no rights, two blanks", "4k3/8/8/8/8/8/8/4K3 w  - - 2 9", 26, 2, 9, 16},
+      {"White at move 40", "4k3/8/8/8/8/8/8/R3K3 w Q - 3 40", 26, 3, 40, 78},
+      {"Black at move 40", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 7 40", 32, 7, 40, 79},
+      {"Black at move 1, behind the pass", "r3k2r/8/8/8/8/8/8/R3K2R b KQkq - 5 1", 32, 5, 1, 0},
+      {"the last move number", "4k3/8/8/8/8/8/8/R3K3 w Q - 0 10000", 26, 0, 10000, 19998},
+      {"a clock without a number", "4k3/8/8/8/8/8/8/R3K3 w Q - 5", 26, 0, 1, 0},
+      {"a negative clock", "4k3/8/8/8/8/8/8/R3K3 w Q - -1 40", 26, 0, 1, 0},
+      {"move 0", "4k3/8/8/8/8/8/8/R3K3 w Q - 0 0", 26, 0, 1, 0},
+      {"past the last move number", "4k3/8/8/8/8/8/8/R3K3 w Q - 0 10001", 26, 0, 1, 0},
+      {"words, not numbers", "4k3/8/8/8/8/8/8/R3K3 w Q - x y", 26, 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    snprintf(initial_fen, sizeof initial_fen, "%s", c.stored);
+    const GameStart start = StoredGameStart();
+    EXPECT_EQ(start.fields_length, c.fields_length) << c.name;
+    EXPECT_EQ(start.halfmoves, c.halfmoves) << c.name;
+    EXPECT_EQ(start.number, c.number) << c.name;
+    EXPECT_EQ(start.first_slot, c.first_slot) << c.name;
+    EXPECT_EQ(FirstGameSlot(), c.first_slot) << c.name;
+  }
+}
+
 TEST_F(PositionCommandTest, HistoryListsTheGameFile) {
   Play("e4");
   EXPECT_EQ(Run("history").out, "    white       black\n  1  e4          ...\n");
