@@ -73,6 +73,17 @@ class EpdCommandTest : public testing::Test {
     return outcome.text;
   }
 
+  // A new game from the standard position in a new, empty game file.
+  void StartNewGameFile() {
+    fclose(history_file);
+    history_file = tmpfile();
+    StartGameRecord();
+    initial_fen[0] = 0;
+    SetStandardPosition(block_);
+    side_to_move = 1;
+    move_number = 1;
+  }
+
   // Plays SAN moves into the game as the game loop does.
   void Play(const std::string& moves) { game_moves::PlayRecordedMoves(block_, moves); }
 

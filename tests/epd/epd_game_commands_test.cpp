@@ -106,13 +106,7 @@ TEST_F(EpdGameCommandsTest, ARecordsClocksStandWhereItHasThem) {
   };
   for (const auto& c : cases) {
     // An earlier game whose slots the loaded one must not take for its own.
-    fclose(history_file);
-    history_file = tmpfile();
-    StartGameRecord();
-    initial_fen[0] = 0;
-    SetStandardPosition(block_);
-    side_to_move = 1;
-    move_number = 1;
+    StartNewGameFile();
     Play("e4 e5 Nf3 Nc6");
     Write("one.epd", std::string(c.record) + "\n");
     EXPECT_EQ(Say("epdlrec " + File("one.epd") + " 1"), "") << c.name;
@@ -165,8 +159,8 @@ TEST_F(EpdGameCommandsTest, ABadRecordNumberFileOrPositionChangesNothing) {
 
 TEST_F(EpdGameCommandsTest, ALongRecordLineIsReadWhole) {
   const std::string comment(9000, 'c');
-  Write("long.epd", "4k3/8/8/8/8/8/8/R3K3 w Q - c0 \"" + comment + "\";\n" +
-                        "8/8/8/8/8/8/8/8 w - -\n");
+  Write("long.epd",
+        "4k3/8/8/8/8/8/8/R3K3 w Q - c0 \"" + comment + "\";\n" + "8/8/8/8/8/8/8/8 w - -\n");
   EXPECT_EQ(Say("epdlrec " + File("long.epd") + " 1"), "");
   EXPECT_EQ(Say("epdshow"), "4k3/8/8/8/8/8/8/R3K3 w Q -\n");
 }

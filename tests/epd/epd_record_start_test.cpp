@@ -86,13 +86,7 @@ class EpdRecordStartTest : public EpdCommandTest {
 
   // Starts the case's game in a fresh game file.
   void Start(const StartCase& c) {
-    fclose(history_file);
-    history_file = tmpfile();
-    StartGameRecord();
-    initial_fen[0] = 0;
-    SetStandardPosition(block_);
-    side_to_move = 1;
-    move_number = 1;
+    StartNewGameFile();
     const std::string record = c.record;
     if (record.rfind("setboard", 0) == 0) {
       Say(record);
