@@ -18,7 +18,6 @@
 #include "frontend/output.h"
 #include "frontend/pgn_reader.h"
 #include "frontend/startup.h"
-#include "platform/files.h"
 #include "search/time.h"
 
 int book_chunk_records = kSortChunkRecords;
@@ -556,11 +555,7 @@ void BuildBook(SearchBlock* block, int count, char words[][128]) {
   if (!strstr(words[0], ".bin")) settings.target += ".bin";
   // The book replaces its target, which a link or another path can make
   // the games it is built from.
-  if (SameExistingFile(words[2], settings.target.c_str())) {
-    PrintMasked(4095, "ERROR.  %s is the input file itself; nothing written\n",
-                settings.target.c_str());
-    return;
-  }
+  if (RefuseInputAsOutput(words[2], settings.target.c_str())) return;
   settings.main_book = settings.target.find("book.bin") != std::string::npos;
   settings.pgn = words[2];
 

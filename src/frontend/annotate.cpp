@@ -21,7 +21,6 @@
 #include "frontend/pgn_reader.h"
 #include "frontend/settings.h"
 #include "frontend/startup.h"
-#include "platform/files.h"
 #include "search/hash.h"
 #include "search/iterate.h"
 #include "search/output.h"
@@ -176,12 +175,8 @@ int OpenFiles(AnnotationRun& run) {
   }
   // Through a link the output's name can lead to the input itself, or to
   // the engine's own log or game file.
-  if (SameExistingFile(input_name, run.output_name)) {
-    PrintMasked(4095, "ERROR.  %s is the input file itself; nothing written\n", run.output_name);
-    fclose(run.pgn);
-    return 0;
-  }
-  if (RefuseEngineFileAsOutput(run.output_name)) {
+  if (RefuseInputAsOutput(input_name, run.output_name) ||
+      RefuseEngineFileAsOutput(run.output_name)) {
     fclose(run.pgn);
     return 0;
   }

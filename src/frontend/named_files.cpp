@@ -45,6 +45,12 @@ int RefuseEngineFileAsOutput(const char* name) {
   return 1;
 }
 
+int RefuseInputAsOutput(const char* input, const char* output) {
+  if (!SameExistingFile(input, output)) return 0;
+  PrintMasked(4095, "ERROR.  %s is the input file itself; nothing written\n", output);
+  return 1;
+}
+
 namespace {
 
 // Copies the whole of from into to; false with errno set when a read or a

@@ -20,6 +20,11 @@ FILE* OpenFileToRead(const char* name, const char* mode, bool* missing);
 // writing: a command that wrote there would cut the game or the log short.
 int RefuseEngineFileAsOutput(const char* name);
 
+// 1, after "ERROR.  <output> is the input file itself; nothing written",
+// when output leads to the existing file input names (the same name, a link
+// or another path): writing it would destroy what the command reads.
+int RefuseInputAsOutput(const char* input, const char* output);
+
 // Begins writing the file name as a new file beside it (mode "w" or "wb";
 // "a" or "ab" begin the new file with the old one's contents, so that an
 // append that fails leaves the old file whole). The engine's own files are
