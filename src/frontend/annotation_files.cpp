@@ -21,12 +21,8 @@ bool Failed(const std::string& path) {
 bool WriteFile(const std::string& path, std::string_view data) {
   ReplacementFile replacement = BeginReplacement(path.c_str(), "wb");
   if (!replacement.file) return Failed(path);
-  if (fwrite(data.data(), 1, data.size(), replacement.file) != data.size()) {
-    const int error = errno;
-    AbandonReplacement(&replacement);
-    errno = error;
-    return Failed(path);
-  }
+  // A short write leaves the stream in error, which the finish reports.
+  fwrite(data.data(), 1, data.size(), replacement.file);
   if (!FinishReplacement(&replacement)) return Failed(path);
   return true;
 }
